@@ -1,0 +1,79 @@
+#!/usr/bin/env python3
+"""Writes a large, realistic sigview input: a converter header of about 50
+converters and a module with N definition blocks separated by plain C text.
+
+usage: gen_input.py OUT_DIR N [--plain MB]
+  OUT_DIR/converters.h, OUT_DIR/module.c  (definition-dense input)
+  with --plain MB: OUT_DIR/plain.c, MB megabytes of plain C text only
+"""
+import os
+import sys
+
+C_TEXT = """static int
+helper_{i}(VxObject *self, int flag)
+{{
+    /* plain C between the blocks: one token per byte for the scanner */
+    if (flag > {i} && self != NULL) {{
+        return vx_call(self, "method_{i}", flag);
+    }}
+    return 0;
+}}
+
+"""
+
+
+def header(n_conv):
+    out = ["/* converters shared by the modules */\n", "/*[converter]\n"]
+    out.append("object: object -> VxObject *res;\n")
+    out.append("int: [int, bool] -> int res;\n")
+    out.append('"s#": str -> (const char *res, Vx_ssize_t &len);\n')
+    out.append("double: float -> double res;\n")
+    for k in range(n_conv - 4):
+        out.append(f"conv_{k}: [type_{k}, object] -> (struct thing_{k} *res, int &flags_{k});\n")
+    out.append("[converter_end]*/\n")
+    return "".join(out)
+
+
+def definition(i, n_conv):
+    k = i % (n_conv - 4)
+    return (
+        f"/*[define]\n"
+        f"def mod.sub.func_{i}(self: object, count: int, /, name: \"s#\" = 'x{i}', "
+        f"*, scale: double = 1.5 * {i}, thing: conv_{k} = None) -> list[int]: pass\n"
+        f"%%\n"
+        f"int total = 0;\n"
+        f"char *buffer = NULL;\n"
+        f"%%\n"
+        f"    vx_release(buffer);\n"
+        f"    total = 0;\n"
+        f"[define_end]*/\n"
+    )
+
+
+def main():
+    if len(sys.argv) < 3:
+        sys.exit(__doc__)
+    out_dir, n = sys.argv[1], int(sys.argv[2])
+    os.makedirs(out_dir, exist_ok=True)
+    n_conv = 50
+    with open(os.path.join(out_dir, "converters.h"), "w") as f:
+        f.write(header(n_conv))
+    with open(os.path.join(out_dir, "module.c"), "w") as f:
+        f.write("#include \"vx.h\"\n\n")
+        for i in range(n):
+            f.write(definition(i, n_conv))
+            f.write(C_TEXT.format(i=i))
+    if "--plain" in sys.argv:
+        mb = float(sys.argv[sys.argv.index("--plain") + 1])
+        target = int(mb * 1024 * 1024)
+        with open(os.path.join(out_dir, "plain.c"), "w") as f:
+            written, i = 0, 0
+            while written < target:
+                chunk = C_TEXT.format(i=i)
+                f.write(chunk)
+                written += len(chunk)
+                i += 1
+
+
+if __name__ == "__main__":
+    main()
