@@ -264,6 +264,26 @@ TEST(ParseTablesTest, TablesWithoutDefaultsAgree) {
   EXPECT_EQ(lookup_action(full, 8, T_NAME).kind, ActionKind::Error);
 }
 
+// The lexer's printed terminal names are the grammar's, in the same order.
+TEST(ParseTablesTest, TerminalNamesMatchGrammar) {
+  std::istringstream grammar(read_file(SIGVIEW_SOURCE_DIR "/parser/grammar.txt"));
+  std::vector<std::string> names;
+  bool in_terminals = false;
+  for (std::string line; std::getline(grammar, line);) {
+    line = line.substr(0, line.find('#'));
+    std::istringstream words(line);
+    std::string number, name;
+    if (!(words >> number)) continue;
+    if (number.back() == ':') {
+      in_terminals = number == "terminals:";
+      continue;
+    }
+    if (in_terminals && words >> name) names.push_back(name);
+  }
+  ASSERT_EQ(names.size(), static_cast<size_t>(kTerminalCount));
+  for (int t = 0; t < kTerminalCount; ++t) EXPECT_EQ(names[t], kTerminalNames[t]) << t;
+}
+
 TEST(ParseTablesTest, RuleTable) {
   EXPECT_STREQ(kRules[0].text, "start ::= program");
   EXPECT_STREQ(kRules[11].text, "name ::= NAME");
