@@ -395,7 +395,6 @@ TEST(ExpressionForms, EachFormWritesEverySymbolWithContentOnceInSourceOrder) {
 }
 
 TEST(ExpressionForms, ProductionsAreTheGrammarRules) {
-  if (kRules[100].text == nullptr) GTEST_SKIP() << "parse tables not built in yet";
   for (int rule = 0; rule < kRuleCount; ++rule) {
     ExprForm form = expression_form(rule);
     if (form.production == nullptr) continue;
