@@ -417,7 +417,7 @@ TEST(LexerTables, DecodedAutomatonFollowsTheRules) {
   int define = walk(t, kSourceText, "/*[define");
   EXPECT_EQ(t.states[define].accept, 23);
   EXPECT_EQ(transitions(t, define), 1);
-  EXPECT_NE(t.states[define].row['_'], 0);
+  EXPECT_NE(t.states[define].row[static_cast<int>('_')], 0);
   EXPECT_EQ(t.states[walk(t, kSourceText, "/*[define_output_end]*")].accept, -1);
   EXPECT_EQ(t.states[walk(t, kSourceText, "/*[define_output_end]*/")].accept, 47);
   // The open quote and the inside of a run share a row; only the first accepts.
