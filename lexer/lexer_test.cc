@@ -241,7 +241,7 @@ TEST(Lexer, EndOfFileSitsAtTheNewestLineStartAndRepeats) {
 }
 
 TEST(Lexer, CountsEveryNewlineOnceInEveryStartState) {
-  // Newlines in plain text, a spec, declarations, an initialiser and cleanup
+  // Newlines in plain text, a function spec, declarations, an initialiser and cleanup
   // text; only the newline counts, not the carriage return before it.
   std::string file = "a\r\n/*[define f\n\n%%\nint x = 1\n;\n%%\nfree(x);\n[define_end]*/\n";
   std::vector<int32_t> newlines;

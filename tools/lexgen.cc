@@ -26,6 +26,7 @@ namespace {
 
 constexpr int kClasses = 129;        // bytes 0..127, then one class for 128..255
 constexpr int kMaxDepth = 64;        // nesting of groups and named patterns
+constexpr int kMaxTreeDepth = 1000;  // pattern trees, postfix operators included
 constexpr int kMaxStates = 65536;    // next states are 16-bit numbers
 constexpr int kStartStates = 6;
 
@@ -146,10 +147,11 @@ class PatternParser {
   }
 
   // A copy of a pattern tree with new positions; depth as the pattern's.
-  int clone(int n) {
+  int clone(int n, int depth = 0) {
+    if (depth > kMaxTreeDepth) fail(g_, line_, "pattern tree too deep");
     Node copy = g_.nodes[n];
     if (copy.kind == Kind::Leaf) return add_leaf(g_, g_.positions[copy.pos].classes);
-    for (int& k : copy.kids) k = clone(k);
+    for (int& k : copy.kids) k = clone(k, depth + 1);
     return add_node(g_, copy.kind, copy.kids);
   }
 
@@ -389,8 +391,9 @@ void add_all(std::vector<int>& to, const std::vector<int>& from) {
 }
 
 // nullable / first / last of a node, filling follow on the way. The depth
-// is that of the pattern's nesting, which the parser bounds.
-Facts analyse(Gen& g, int n) {
+// follows the pattern's nesting and is bounded.
+Facts analyse(Gen& g, int n, int depth = 0) {
+  if (depth > kMaxTreeDepth) fail(g, 0, "pattern tree too deep");
   const Node node = g.nodes[n];
   switch (node.kind) {
     case Kind::Leaf:
@@ -401,7 +404,7 @@ Facts analyse(Gen& g, int n) {
     case Kind::Alt: {
       Facts f{false, {}, {}};
       for (int k : node.kids) {
-        Facts c = analyse(g, k);
+        Facts c = analyse(g, k, depth + 1);
         f.nullable = f.nullable || c.nullable;
         add_all(f.first, c.first);
         add_all(f.last, c.last);
@@ -411,7 +414,7 @@ Facts analyse(Gen& g, int n) {
     case Kind::Cat: {
       Facts f{true, {}, {}};
       for (int k : node.kids) {
-        Facts c = analyse(g, k);
+        Facts c = analyse(g, k, depth + 1);
         for (int p : f.last) add_all(g.follow[p], c.first);
         if (f.nullable) add_all(f.first, c.first);
         if (c.nullable) {
@@ -426,7 +429,7 @@ Facts analyse(Gen& g, int n) {
     case Kind::Star:
     case Kind::Plus:
     case Kind::Opt: {
-      Facts c = analyse(g, node.kids[0]);
+      Facts c = analyse(g, node.kids[0], depth + 1);
       if (node.kind != Kind::Opt) {
         for (int p : c.last) add_all(g.follow[p], c.first);
       }
