@@ -20,7 +20,8 @@ struct Action {
 };
 
 /// One grammar rule: its left-hand nonterminal, the number of right-hand
-/// symbols, and its text as written in the grammar ("param ::= NAME COLON ...").
+/// symbols, and its text as written in the grammar ("param ::= name COLON
+/// converter_name"; an empty rule reads "param_list ::=").
 struct RuleInfo {
   uint8_t lhs;
   uint8_t length;

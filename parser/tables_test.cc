@@ -21,17 +21,18 @@ std::string read_file(const std::string& path) {
   return text.str();
 }
 
-// Reruns the generator on the checked-in grammar.
-std::string run_parsegen() {
-  std::string command =
-      std::string(SIGVIEW_BINARY_DIR "/parsegen ") + SIGVIEW_SOURCE_DIR "/parser/grammar.txt";
+// Runs the generator on a grammar file; its output (standard error too when
+// asked) and whether it exited with status 0.
+std::string run_parsegen(const std::string& grammar, bool& ok, bool with_errors = false) {
+  std::string command = std::string(SIGVIEW_BINARY_DIR "/parsegen ") + grammar + (with_errors ? " 2>&1" : "");
   FILE* pipe = popen(command.c_str(), "r");
+  ok = false;
   if (pipe == nullptr) return "";
   std::string out;
   char buffer[4096];
   for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
-  int status = pclose(pipe);
-  return status == 0 ? out : "parsegen failed";
+  ok = pclose(pipe) == 0;
+  return out;
 }
 
 std::vector<int> leading_bytes(std::span<const uint8_t> text, size_t n) {
@@ -59,7 +60,43 @@ std::vector<int> states_with_reduce_pairs(const ParseTables& t) {
 TEST(ParseTablesTest, GeneratorReproducesCheckedInFile) {
   std::string checked_in = read_file(SIGVIEW_SOURCE_DIR "/parser/parse_tables.inc");
   ASSERT_FALSE(checked_in.empty());
-  EXPECT_TRUE(run_parsegen() == checked_in) << "rerun tools/parsegen (see the file's first lines)";
+  bool ok = false;
+  std::string generated = run_parsegen(SIGVIEW_SOURCE_DIR "/parser/grammar.txt", ok);
+  EXPECT_TRUE(ok);
+  EXPECT_TRUE(generated == checked_in) << "rerun tools/parsegen (see the file's first lines)";
+}
+
+TEST(ParseTablesTest, GeneratorRefusesConflictsAndBadGrammars) {
+  struct GrammarCase {
+    const char* text;
+    const char* message;  // expected in the output; "" when the grammar is fine
+  };
+  const char* const kHead = "terminals:\n 0 EOF\n 1 X\n 2 EQ\n 3 STAR\nnonterminals:\n";
+  const GrammarCase cases[] = {
+      // s s is ambiguous: shift-reduce conflict
+      {"0 s\nrules:\n 0 s ::= s s\n 1 s ::= X\n", "conflict in state"},
+      // two rules for one input: reduce-reduce conflict
+      {"0 s\n 1 a\n 2 b\nrules:\n 0 s ::= a\n 1 s ::= b\n 2 a ::= X\n 3 b ::= X\n", "conflict in state"},
+      // LALR(1) but not SLR(1): FOLLOW(r) holds EQ, the state after l does not
+      {"0 s\n 1 l\n 2 r\nrules:\n 0 s ::= l EQ r\n 1 s ::= r\n 2 l ::= STAR r\n 3 l ::= X\n 4 r ::= l\n",
+       ""},
+      // numbers must count up without gaps
+      {"0 s\nrules:\n 1 s ::= X\n", "expected number 0"},
+      {"0 s\nrules:\n 0 s ::= Y\n", "unknown symbol Y"},
+      {"0 s\n 1 a\nrules:\n 0 s ::= X\n", "no rule for a"},
+  };
+  std::string path = testing::TempDir() + "/parsegen_case.txt";
+  for (const GrammarCase& c : cases) {
+    std::ofstream(path) << kHead << c.text;
+    bool ok = false;
+    std::string out = run_parsegen(path, ok, true);
+    if (*c.message == 0) {
+      EXPECT_TRUE(ok) << c.text << out.substr(0, 300);
+    } else {
+      EXPECT_FALSE(ok) << c.text;
+      EXPECT_NE(out.find(c.message), std::string::npos) << c.text << out;
+    }
+  }
 }
 
 TEST(ParseTablesTest, TextSizesAndLeadingBytes) {
@@ -225,6 +262,26 @@ TEST(ParseTablesTest, TablesWithoutDefaultsAgree) {
   // A reducing state lists only its look-aheads: state 8 reduces on EOF alone.
   EXPECT_TRUE(is_reduce(lookup_action(full, 8, T_EOF), 0));
   EXPECT_EQ(lookup_action(full, 8, T_NAME).kind, ActionKind::Error);
+}
+
+// The lexer's printed terminal names are the grammar's, in the same order.
+TEST(ParseTablesTest, TerminalNamesMatchGrammar) {
+  std::istringstream grammar(read_file(SIGVIEW_SOURCE_DIR "/parser/grammar.txt"));
+  std::vector<std::string> names;
+  bool in_terminals = false;
+  for (std::string line; std::getline(grammar, line);) {
+    line = line.substr(0, line.find('#'));
+    std::istringstream words(line);
+    std::string number, name;
+    if (!(words >> number)) continue;
+    if (number.back() == ':') {
+      in_terminals = number == "terminals:";
+      continue;
+    }
+    if (in_terminals && words >> name) names.push_back(name);
+  }
+  ASSERT_EQ(names.size(), static_cast<size_t>(kTerminalCount));
+  for (int t = 0; t < kTerminalCount; ++t) EXPECT_EQ(names[t], kTerminalNames[t]) << t;
 }
 
 TEST(ParseTablesTest, RuleTable) {

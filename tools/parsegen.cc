@@ -252,7 +252,14 @@ void build_states(Generator& gen) {
   add_state({g.augmented_rule() << kDotBits});
   std::vector<int> accept_kernel;
   int start_symbol = g.terminal_count();
-  for (size_t s = 0; s < gen.states.size(); ++s) {
+  for (size_t s = 0;; ++s) {
+    if (s == gen.states.size()) {
+      // The accept state comes after all others (its successors, in a
+      // grammar whose start symbol is recursive, after it).
+      if (accept_kernel.empty() || gen.states[0].goto_on[start_symbol] >= 0) break;
+      gen.states[0].goto_on[start_symbol] = static_cast<int>(gen.states.size());
+      add_state(accept_kernel);
+    }
     std::vector<int> items = closure_items(gen, gen.states[s].kernel);
     std::vector<std::vector<int>> successor(gen.symbol_count);
     for (int item : items) {
@@ -281,8 +288,6 @@ void build_states(Generator& gen) {
     }
   }
   if (accept_kernel.empty()) fail("the start symbol derives nothing");
-  gen.states[0].goto_on[start_symbol] = static_cast<int>(gen.states.size());
-  add_state(accept_kernel);
 }
 
 // The LR(1) closure of state s under the current kernel look-aheads:
@@ -422,7 +427,7 @@ std::vector<StateActions> compute_actions(const Generator& gen) {
     }
     std::sort(sa.reduce_rules.begin(), sa.reduce_rules.end());
   }
-  if (conflicts > 0) fail(std::to_string(conflicts) + " conflicts");
+  if (conflicts > 0) fail("conflicts: " + std::to_string(conflicts));
   return table;
 }
 
