@@ -173,7 +173,7 @@ void expect_slots_match_rules(const Node* root) {
   }
 }
 
-TEST(EngineTest, DISABLED_CorpusReducesEveryRule) {
+TEST(EngineTest, CorpusReducesEveryRule) {
   int64_t reductions[kRuleCount] = {};
   for (const char* name : {"corpus_text.c", "corpus_blocks.c", "corpus_all.c"}) {
     const std::string path = std::string(SIGVIEW_SOURCE_DIR) + "/parser/testdata/" + name;
@@ -206,7 +206,7 @@ struct ShapeCase {
   const char* tree;
 };
 
-TEST(EngineTest, DISABLED_ExpressionShapes) {
+TEST(EngineTest, ExpressionShapes) {
   const ShapeCase cases[] = {
       // Additive chains nest to the left, comparisons and "or" to the right.
       {"a - b - c", "SumExprMinus(SumExprMinus(AtomName(\"a\"), AtomName(\"b\")), AtomName(\"c\"))"},
@@ -322,7 +322,7 @@ std::string rule_tree(const std::string& source, int rule) {
   return node == nullptr ? "no node" : dump_tree(node, {.skip_single = true});
 }
 
-TEST(EngineTest, DISABLED_BlockShapes) {
+TEST(EngineTest, BlockShapes) {
   const std::string spec = "/*[define]\ndef f() -> x: pass\n";
   struct Case {
     std::string source;
@@ -386,7 +386,7 @@ TEST(EngineTest, DISABLED_BlockShapes) {
   for (const Case& c : cases) EXPECT_EQ(rule_tree(c.source, c.rule), c.tree) << c.source;
 }
 
-TEST(EngineTest, DISABLED_ProgramShapesAndOffsets) {
+TEST(EngineTest, ProgramShapesAndOffsets) {
   // Text only, blocks only, text then blocks.
   EXPECT_EQ(rule_tree("ab\n", 0), "Start(ProgramSource(SourceBlock(LiteralsMore(LiteralsMore("
                                   "LiteralsOne(\"a\"), \"b\"), \"\\n\"))))");

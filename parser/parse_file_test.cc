@@ -49,7 +49,7 @@ TEST(ParseFileTest, OpenFailurePassesThroughAfterTheReset) {
   EXPECT_EQ(c.state.line_starts, std::vector<int32_t>{1});
 }
 
-TEST(ParseFileTest, DISABLED_SyntaxErrorEndsTheRunWithStatusOne) {
+TEST(ParseFileTest, SyntaxErrorEndsTheRunWithStatusOne) {
   Context c;
   TempFile file("text\n/*[define]\ndef f(a: int b: int) -> x: pass\n[define_end]*/\n");
   try {
@@ -61,7 +61,7 @@ TEST(ParseFileTest, DISABLED_SyntaxErrorEndsTheRunWithStatusOne) {
   EXPECT_EQ(c.err, file.path + ":3.14: syntax error found at NAME\n");
 }
 
-TEST(ParseFileTest, DISABLED_EachCallStartsAgainAtLineOne) {
+TEST(ParseFileTest, EachCallStartsAgainAtLineOne) {
   Context c;
   TempFile file("one\ntwo\n");
   EXPECT_EQ(parse_file(file.path, c.pc).size(), 1u);
@@ -73,7 +73,7 @@ TEST(ParseFileTest, DISABLED_EachCallStartsAgainAtLineOne) {
   EXPECT_EQ(c.err, "");
 }
 
-TEST(ParseFileTest, DISABLED_ParseInputReportsIllegalCharactersAndEmptyFiles) {
+TEST(ParseFileTest, ParseInputReportsIllegalCharactersAndEmptyFiles) {
   struct Case {
     const char* bytes;
     const char* err;
