@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
 #include "parser/test_parse.h"
 
 namespace sigview {
@@ -95,6 +99,35 @@ TEST(RepairTest, EndOfInputIsReportedAtItsOwnOffset) {
       EXPECT_EQ(p.err, "t.c0.0: syntax error found at EOF\n") << spelled;
     }
   }
+}
+
+std::string read_file(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+TEST(RepairTest, FixtureMessagesWithoutDefaultReductions) {
+  // The end-to-end syntax-error inputs give the same message, located the
+  // same way, when every reduction is listed under its look-aheads.
+  int seen = 0;
+  const std::filesystem::path fixtures = std::filesystem::path(SIGVIEW_SOURCE_DIR) / "tests/fixtures";
+  for (const auto& entry : std::filesystem::directory_iterator(fixtures)) {
+    const std::filesystem::path input = entry.path() / "input.c";
+    if (entry.path().filename().string().rfind("syntax_", 0) != 0 || !std::filesystem::exists(input)) {
+      continue;
+    }
+    std::string want = read_file(entry.path() / "expected_stderr");
+    ASSERT_EQ(want.rfind("input.c", 0), 0u) << entry.path();
+    want.replace(0, 7, "t.c");
+    for (const ParseTables* t : {&build_parse_tables(), &build_parse_tables_without_defaults()}) {
+      TestParse p(read_file(input), *t);
+      EXPECT_EQ(p.err, want) << entry.path();
+    }
+    ++seen;
+  }
+  EXPECT_GE(seen, 9);
 }
 
 }  // namespace
