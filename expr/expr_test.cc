@@ -119,7 +119,8 @@ TEST(ExpressionText, PrefixOperatorsAndConstants) {
   EXPECT_EQ(t.text(t.lift(notnot, Negation, TopTest)), "not not x");
   // -~+1: signs join their operand with no blank
   const Node* one = t.atom(t.node(162, {T::tok("1")}), Factor);
-  const Node* f = t.node(148, {T::tok(), T::sub(t.node(149, {T::tok(), T::sub(t.node(147, {T::tok(), T::sub(one)}))}))});
+  const Node* plus = t.node(147, {T::tok(), T::sub(one)});
+  const Node* f = t.node(148, {T::tok(), T::sub(t.node(149, {T::tok(), T::sub(plus)}))});
   EXPECT_EQ(t.text(t.lift(f, Factor, TopTest)), "-~+1");
   // The constant atoms.
   struct Case {
@@ -323,7 +324,8 @@ TEST(ExpressionTextScale, LongChainsPrintWhole) {
     const Node* arg = t.node(226, {T::sub(t.name("a"))});
     const Node* items = t.node(224, {T::sub(arg)});
     for (int i = 1; i < kMany; ++i) items = t.node(225, {T::sub(items), T::tok(), T::sub(arg)});
-    std::string text = t.text(with_trailers(t, "f", {t.node(179, {T::tok(), T::sub(t.node(217, {T::sub(items)})), T::tok()})}));
+    const Node* call = t.node(179, {T::tok(), T::sub(t.node(217, {T::sub(items)})), T::tok()});
+    std::string text = t.text(with_trailers(t, "f", {call}));
     EXPECT_EQ(text.size(), 3 + kMany * 3u - 2);
     EXPECT_EQ(text.substr(text.size() - 5), "a, a)");
     const Node* strings = t.node(168, {T::tok("'x'")});
