@@ -26,10 +26,10 @@ def header(n_conv):
     out = ["/* converters shared by the modules */\n", "/*[converter]\n"]
     out.append("object: object -> VxObject *res;\n")
     out.append("int: [int, bool] -> int res;\n")
-    out.append('"s#": str -> (const char *res, Vx_ssize_t &len);\n')
+    out.append('"s#": str -> (const char *res, Vx_ssize_t &res_len);\n')
     out.append("double: float -> double res;\n")
     for k in range(n_conv - 4):
-        out.append(f"conv_{k}: [type_{k}, object] -> (struct thing_{k} *res, int &flags_{k});\n")
+        out.append(f"conv_{k}: [type_{k}, object] -> (struct thing_{k} *res, int &res_flags);\n")
     out.append("[converter_end]*/\n")
     return "".join(out)
 

@@ -1,13 +1,13 @@
 #include "vx.h"
 
 /*[converter]
-path: [str, bytes] -> (char *res, int &is_bytes);
+path: [str, bytes] -> (char *res, int &res_is_bytes);
 [converter_end]*/
 
 /*[define open_file_impl]
 def files.open_file(path: path, mode: "s#", /, buffering: int) -> int: pass
 %%
-int result = -1;
+int buffering = -1;
 %%
     vx_free(path);
 [define_end]*/
@@ -20,6 +20,9 @@ open_file_impl(char *path, const char *mode, int buffering)
 
 /*[define]
 def files.copy(src: object, dst: object, *, follow: int = True, scale: double = 1.0 / 3) -> None: pass
+%%
+int follow = 1;
+double scale = 0.0;
 [define_end]*/
 /*[define_output_end]*/
 

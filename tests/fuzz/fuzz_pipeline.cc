@@ -18,7 +18,7 @@ const char kHeader[] =
     "/*[converter]\n"
     "object: object -> VxObject *res;\n"
     "int: [int, bool] -> int res;\n"
-    "\"s#\": str -> (const char *res, Vx_ssize_t &len);\n"
+    "\"s#\": str -> (const char *res, Vx_ssize_t &res_len);\n"
     "[converter_end]*/\n";
 
 std::string write_temp(const char* stem, const uint8_t* data, size_t size) {
