@@ -38,14 +38,15 @@ def definition(i, n_conv):
     k = i % (n_conv - 4)
     return (
         f"/*[define]\n"
-        f"def mod.sub.func_{i}(self: object, count: int, /, name: \"s#\" = 'x{i}', "
+        f"def mod.sub.func_{i}(self: object, count: int, name: \"s#\" = 'x{i}', "
         f"*, scale: double = 1.5 * {i}, thing: conv_{k} = None) -> list[int]: pass\n"
         f"%%\n"
-        f"int total = 0;\n"
-        f"char *buffer = NULL;\n"
+        f"const char *name = \"x\";\n"
+        f"double scale = 0.0;\n"
+        f"struct thing_{k} *thing = NULL;\n"
         f"%%\n"
-        f"    vx_release(buffer);\n"
-        f"    total = 0;\n"
+        f"    vx_release(thing);\n"
+        f"    scale = 0;\n"
         f"[define_end]*/\n"
     )
 

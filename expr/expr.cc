@@ -282,7 +282,7 @@ void push_form(const Node* node, std::vector<Piece>& pending, const ErrorContext
     size_t k = static_cast<size_t>(form[i] - '0');
     if (k >= node->count) no_form(ctx, node);
     const Slot& slot = node->slots[k];
-    pending.push_back({slot.node, slot.node != nullptr ? std::string_view{} : slot.text});
+    pending.push_back({slot.node(), slot.text()});
     --i;
     end = i;
   }

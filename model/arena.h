@@ -5,7 +5,10 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <sys/mman.h>
 #include <memory>
 #include <new>
 #include <string_view>
@@ -20,16 +23,17 @@ class Arena {
   Arena(const Arena&) = delete;
   Arena& operator=(const Arena&) = delete;
 
+  ~Arena() {
+    for (Block& b : blocks_) std::free(b.data);
+  }
+
   void* allocate(size_t size, size_t align) {
     size_t at = (used_ + align - 1) & ~(align - 1);
     if (blocks_.empty() || at + size > capacity_) {
-      capacity_ = size + align > kBlock ? size + align : kBlock;
-      blocks_.push_back(std::make_unique_for_overwrite<unsigned char[]>(capacity_));
-      used_ = 0;
-      at = (reinterpret_cast<uintptr_t>(blocks_.back().get()) % align) == 0 ? 0 : align;
-      at = (at + align - 1) & ~(align - 1);
+      add_block(size + align);
+      at = 0;
     }
-    void* p = blocks_.back().get() + at;
+    void* p = blocks_.back().data + at;
     used_ = at + size;
     bytes_ += size;
     return p;
@@ -50,9 +54,11 @@ class Arena {
     return p;
   }
 
-  /// A copy of `text` that lives as long as the arena.
+  /// A copy of `text` that lives as long as the arena. One-byte texts (most
+  /// plain-text tokens) point into a constant table instead of being copied.
   std::string_view copy(std::string_view text) {
     if (text.empty()) return {};
+    if (text.size() == 1) return {&kBytes.bytes[static_cast<unsigned char>(text[0])], 1};
     char* p = static_cast<char*>(allocate(text.size(), 1));
     std::memcpy(p, text.data(), text.size());
     return {p, text.size()};
@@ -62,8 +68,36 @@ class Arena {
   size_t bytes() const { return bytes_; }
 
  private:
-  static constexpr size_t kBlock = 1 << 20;
-  std::vector<std::unique_ptr<unsigned char[]>> blocks_;
+  // Blocks are huge-page aligned and advised as such: a large file fills
+  // hundreds of megabytes, and 4 KiB page faults would cost more than the
+  // parse itself.
+  static constexpr size_t kBlock = 4u << 20;
+  static constexpr size_t kPage = 2u << 20;
+
+  struct Block {
+    unsigned char* data;
+  };
+
+  void add_block(size_t at_least) {
+    capacity_ = at_least > kBlock ? (at_least + kPage - 1) & ~(kPage - 1) : kBlock;
+    void* data = std::aligned_alloc(kPage, capacity_);
+    if (data == nullptr) throw std::bad_alloc();
+#ifdef MADV_HUGEPAGE
+    ::madvise(data, capacity_, MADV_HUGEPAGE);
+#endif
+    blocks_.push_back(Block{static_cast<unsigned char*>(data)});
+    used_ = 0;
+  }
+
+  struct ByteTable {
+    char bytes[256];
+  };
+  static constexpr ByteTable kBytes = [] {
+    ByteTable t{};
+    for (int i = 0; i < 256; ++i) t.bytes[i] = static_cast<char>(i);
+    return t;
+  }();
+  std::vector<Block> blocks_;
   size_t capacity_ = 0;
   size_t used_ = 0;
   size_t bytes_ = 0;

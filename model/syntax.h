@@ -51,11 +51,31 @@ struct Token {
 
 struct Node;
 
-/// One right-hand symbol of the rule that built a node.
-struct Slot {
-  const Node* node = nullptr;  // the nonterminal's value; nullptr for a terminal
-  std::string_view text;       // a text token's bytes; empty otherwise
-  int32_t left = 0;            // left offset of the symbol
+/// One right-hand symbol of the rule that built a node: 16 bytes, since a
+/// plain-text file makes one node (two slots) per input byte. It holds either
+/// a child node or a token's text, told apart by the length field.
+class Slot {
+ public:
+  Slot() = default;
+  Slot(const Node* node, std::string_view text, int32_t left)
+      : ptr_(node != nullptr ? static_cast<const void*>(node) : static_cast<const void*>(text.data())),
+        size_(node != nullptr ? kNodeMark : static_cast<uint32_t>(text.size())),
+        left(left) {}
+
+  /// The nonterminal's value; nullptr for a terminal.
+  const Node* node() const { return size_ == kNodeMark ? static_cast<const Node*>(ptr_) : nullptr; }
+  /// A text token's bytes; empty for other terminals and for nonterminals.
+  std::string_view text() const {
+    return size_ == kNodeMark ? std::string_view{} : std::string_view(static_cast<const char*>(ptr_), size_);
+  }
+
+ private:
+  static constexpr uint32_t kNodeMark = 0xFFFFFFFFu;  // no token is 4 GiB long
+  const void* ptr_ = nullptr;
+  uint32_t size_ = 0;
+
+ public:
+  int32_t left = 0;  // left offset of the symbol
 };
 
 /// The value of one reduction.
@@ -65,8 +85,8 @@ struct Node {
   int32_t left = 0;             // left offset of the first symbol; the lookahead's for an empty rule
   const Slot* slots = nullptr;  // count slots, in source order
 
-  const Node* child(int i) const { return slots[i].node; }
-  std::string_view text(int i) const { return slots[i].text; }
+  const Node* child(int i) const { return slots[i].node(); }
+  std::string_view text(int i) const { return slots[i].text(); }
   int32_t pos(int i) const { return slots[i].left; }
 };
 

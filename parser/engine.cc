@@ -156,7 +156,7 @@ const Node* parse_tokens(const ParseRun& run) {
         break;
       }
       case ActionKind::Accept:
-        return loop.top->value.node;
+        return loop.top->value.node();
       case ActionKind::Error:
         repair_syntax_error(run, loop.queue, look);
     }

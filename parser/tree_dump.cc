@@ -125,10 +125,10 @@ std::string dump_tree(const Node* root, DumpOptions options) {
     out += frame.opened ? ", " : "(";
     frame.opened = true;
     const Slot& slot = frame.node->slots[frame.next++];
-    if (slot.node != nullptr) {
-      open(slot.node);  // may move `frame`; it is not used after this
+    if (slot.node() != nullptr) {
+      open(slot.node());  // may move `frame`; it is not used after this
     } else {
-      append_quoted(out, slot.text);
+      append_quoted(out, slot.text());
       append_offset(out, options, slot.left);
     }
   }
