@@ -7,6 +7,9 @@
 
 #include "builder/tree_maker_test.h"
 #include "expr/expr.h"
+#include "lexer/lexer.h"
+#include "parser/parse_file.h"
+#include "parser/tables.h"
 
 namespace sigview {
 namespace {
@@ -419,6 +422,164 @@ TEST(BuildItems, LongRunsListsAndBlockListsUseLoops) {
   EXPECT_EQ(run.texts.text_of(0), leading);
   EXPECT_EQ(std::get<ParsedDefine>(items[items.size() - 2]).spec.declaration.params.size(), 5000u);
   EXPECT_EQ(std::get<ParsedDefine>(items[items.size() - 2]).spec.cdecls->size(), 5000u);
+}
+
+// ==== from source text ==========================================================
+
+// Parses and builds `text` as the file "f.c" with the real lexer and parser.
+struct SourceRun : BuildRun {
+  std::vector<ParseItem> parse(std::string text) {
+    InFile in = InFile::from_memory(std::move(text), InFile::kChunk, "f.c");
+    ParseContext pc{state, ctx, build_lexer_tables(), build_parse_tables(), env};
+    return parse_input(in, pc);
+  }
+  /// Parses a file that must fail; returns the error line.
+  std::string fails(std::string text) {
+    EXPECT_THROW(parse(std::move(text)), RunEnded);
+    return err_text;
+  }
+};
+
+// True once the lexer and the parser are linked: plain text gets interned.
+bool parser_ready() {
+  SourceRun run;
+  run.parse("x\n");
+  return run.texts.next_id() == 1;
+}
+
+#define REQUIRE_PIPELINE()                                                  \
+  if (!parser_ready() || !printers_ready()) GTEST_SKIP() << "parser or expression printers not linked yet"
+
+constexpr const char* kSignature = "int (*converter)(VxObject *, void *)";
+
+TEST(BuildItemsFromSource, WorkedExamplesNumberNamesAndTexts) {
+  REQUIRE_PIPELINE();
+  struct Case {
+    const char* source;
+    const char* want;
+  } cases[] = {
+      // a converter with a result list: type names, results, then the converter name
+      {"/*[converter]\nconv: [int, long] -> (char * s, int & n);\n[converter_end]*/\n",
+       "int|long|s|n|conv ; char *|int|\\n"},
+      // three or more type names: the innermost pair first, then backwards
+      {"/*[converter] c: [a, b, c, d] -> const char **p; [converter_end]*/\n",
+       "c|d|b|a|p ; const char **|\\n"},
+      // a header file: leading line, two C types in declaration order, the newline
+      {"#include <x.h>\n/*[converter]\nc1: t -> int x;\nc2: t -> char * const y;\n[converter_end]*/\n",
+       "t|x|c1|y|c2 ; #include <x.h>\\n|int|char * const|\\n"},
+      // parameters in order, each default before its name before its converter
+      {"/*[define]\ndef f(a: int, b: int = 0, *, c: str) -> None: pass\n[define_end]*/\n",
+       "a|int|b|c|str|f ; 0|None|\\n"},
+      // the dotted name after the parameters, the result text last
+      {"/*[define]\ndef mod.f(a: int, b: int = 0) -> str: pass\n[define_end]*/\n",
+       "a|int|b|mod.f ; 0|str|\\n"},
+      // group members after the parameters, before the function name
+      {"/*[define]\ndef g(x: int) -> str: pass where groups = [[y]]\n[define_end]*/\n",
+       "x|int|y|g ; str|\\n"},
+      // within a group the last member first, groups in order
+      {"/*[define]\ndef g() -> r: pass where groups = [[a, b], [c]]\n[define_end]*/\n",
+       "b|a|c|g ; r|\\n"},
+      // C declarations: initialiser, name, C type; then cleanup, output, trailing text
+      {"/*[define blk]\ndef f() -> r: pass\n%%\nint a = 1; char *b;\n%%\nfree(b);\n[define_end]*/"
+       "\nout\n/*[define_output_end]*/\n",
+       "blk|f|a|b ; r|1|int|char *|\\nfree(b);\\n|\\nout\\n|\\n"},
+      // keywords as names keep their spelling
+      {"/*[define if]\ndef None.pass(in: pass, is: True = 1) -> None: pass\n[define_end]*/\n",
+       "if|in|pass|is|True|None.pass ; 1|None|\\n"},
+  };
+  for (const Case& c : cases) {
+    SourceRun run;
+    run.texts.intern(kSignature);
+    run.parse(c.source);
+    std::string want = c.want;
+    size_t semi = want.find(" ; ");
+    want.insert(semi + 3, std::string(kSignature) + "|");
+    EXPECT_EQ(run.dump(), want) << c.source;
+  }
+}
+
+TEST(BuildItemsFromSource, SectionsAndInitialisers) {
+  REQUIRE_PIPELINE();
+  struct Case {
+    const char* body;       // between the spec line and the end marker
+    const char* cdecls;     // "-" absent; else "name=init" per declaration, init "-" when absent
+    const char* cleanup;    // "-" absent
+  } cases[] = {
+      {"", "-", "-"},                                     // no "%%"
+      {"%%\n", "", "-"},                                  // empty section
+      {"%%\n%%", "", ""},                                 // empty cleanup directly before the marker
+      {"%%\n%%\n", "", "\n"},                            // a newline is a cleanup text
+      {"%%\nint x = 5;\n", "x=5,", "-"},                  // blanks trimmed
+      {"%%\nint x = ;\n", "x=,", "-"},                    // only blanks: present and empty
+      {"%%\nint x =\t a  +\tb \t;\n", "x=a  +\tb,", "-"},  // inner blanks and tabs stay
+      {"%%\nint x =\n 5;\n", "x=\n 5,", "-"},            // a newline is not trimmed
+      {"%%\nchar *s = \"a ; b\";\n", "s=\"a ; b\",", "-"},  // a quoted ";"
+      {"%%\nint a; int b;\n%%  keep  \n", "a=-,b=-,", "  keep  \n"},  // cleanup untrimmed
+  };
+  for (const Case& c : cases) {
+    SourceRun run;
+    std::vector<ParseItem> items =
+        run.parse(std::string("/*[define]\ndef f() -> r: pass\n") + c.body + "[define_end]*/\n");
+    const ParsedSpec& spec = std::get<ParsedDefine>(items[0]).spec;
+    std::string cdecls = "-";
+    if (spec.cdecls) {
+      cdecls.clear();
+      for (const ParsedCDecl& d : *spec.cdecls) {
+        cdecls += std::string(d.name.sym.text) + "=" + (d.init ? std::string(*d.init) : "-") + ",";
+        EXPECT_FALSE(d.by_ref);
+      }
+    }
+    EXPECT_EQ(cdecls, c.cdecls) << c.body;
+    EXPECT_EQ(spec.cleanup ? std::string(*spec.cleanup) : "-", c.cleanup) << c.body;
+  }
+}
+
+TEST(BuildItemsFromSource, ErrorsAreLocatedAtTheirWords) {
+  REQUIRE_PIPELINE();
+  struct Case {
+    const char* source;
+    const char* want;
+  } cases[] = {
+      // a string converter name that the pattern rejects, first line: column from the initial entry 1
+      {"/*[converter] \"x y\": t -> int a; [converter_end]*/\n", "f.c:1.13: invalid converter name: \"x y\"\n"},
+      // prefixed string: the prefix's column
+      {"/*[converter]\nr\"ab\": t -> int a;\n[converter_end]*/\n", "f.c:2.1: invalid converter name: r\"ab\"\n"},
+      // the first of two bad declarations
+      {"/*[converter]\nok: t -> int a;\n  'a': t -> int b;\n\"\": t -> int c;\n[converter_end]*/\n",
+       "f.c:3.3: invalid converter name: 'a'\n"},
+      // a parameter's converter
+      {"/*[define]\ndef f(a: int, b: 'x' = 1) -> None: pass\n[define_end]*/\n",
+       "f.c:2.18: invalid converter name: 'x'\n"},
+      // the converter error before the groups word of the same spec
+      {"/*[define]\ndef f(a: \"1\") -> None: pass when groups = [[a]]\n[define_end]*/\n",
+       "f.c:2.10: invalid converter name: \"1\"\n"},
+      // groups words: case-sensitive, the first word before the second
+      {"/*[define]\ndef f(a: int) -> None: pass Where groups = [[a]]\n[define_end]*/\n",
+       "f.c:2.29: expected 'where' keyword\n"},
+      {"/*[define]\ndef f(a: int) -> None: pass where grups = [[a]]\n[define_end]*/\n",
+       "f.c:2.35: expected 'groups' keyword\n"},
+      {"/*[define]\ndef f(a: int) -> None: pass if if = [[a]]\n[define_end]*/\n",
+       "f.c:2.29: expected 'where' keyword\n"},
+      // the earlier block's error, not the later block's
+      {"/*[define]\ndef f() -> None: pass where grouped = [[x]]\n[define_end]*/\n/*[converter]\n\"\": t -> int "
+       "a;\n[converter_end]*/\n",
+       "f.c:2.29: expected 'groups' keyword\n"},
+  };
+  for (const Case& c : cases) {
+    SourceRun run;
+    EXPECT_EQ(run.fails(c.source), c.want) << c.source;
+  }
+}
+
+TEST(BuildItemsFromSource, LongFilesParseAndBuild) {
+  if (!parser_ready()) GTEST_SKIP() << "parser not linked yet";
+  std::string text(200000, 'x');
+  text += '\n';
+  for (int i = 0; i < 2000; ++i) text += "/*[converter]\nc: t -> int x;\n[converter_end]*/\n";
+  SourceRun run;
+  std::vector<ParseItem> items = run.parse(text);
+  EXPECT_EQ(items.size(), 4001u);
+  EXPECT_EQ(run.texts.text_of(0).size(), 200001u);
 }
 
 }  // namespace
