@@ -6,7 +6,6 @@
 #include <variant>
 
 #include "builder/tree_maker_test.h"
-#include "expr/expr.h"
 #include "lexer/lexer.h"
 #include "parser/parse_file.h"
 #include "parser/tables.h"
@@ -58,17 +57,6 @@ std::string kinds(const std::vector<ParseItem>& items) {
     if (const auto* d = std::get_if<ParsedDefine>(&item)) out += d->has_output ? 'O' : 'D';
   }
   return out;
-}
-
-// True when the expression printers give a one-name expression its name;
-// the texts of results and defaults are only checked then.
-bool printers_ready() {
-  TreeMaker t;
-  ErrorState st;
-  std::string sink;
-  OutStream err(&sink);
-  ErrorContext ctx{err, st};
-  return expression_text(t.expr_name("x"), ctx) == "x";
 }
 
 // ==== converter blocks =======================================================
@@ -247,7 +235,6 @@ TEST(BuildItems, PlainTextRunsAreJoinedAndEnteredOnce) {
 // ==== definition blocks ========================================================
 
 TEST(BuildItems, FunctionSpecEntersParametersGroupsNameThenResult) {
-  if (!printers_ready()) GTEST_SKIP() << "expression printers not linked yet";
   struct Case {
     const char* what;
     const char* want;
@@ -270,7 +257,6 @@ TEST(BuildItems, FunctionSpecEntersParametersGroupsNameThenResult) {
 }
 
 TEST(BuildItems, DefineBlockEntersEverythingInBlockOrder) {
-  if (!printers_ready()) GTEST_SKIP() << "expression printers not linked yet";
   // /*[define blk]
   // def m.f(p: conv = dflt, *, q: "Q&", /) -> res: pass where groups = [[a, b], [c]]
   // %% char * s = \t NULL ; int n;
@@ -309,7 +295,6 @@ TEST(BuildItems, DefineBlockEntersEverythingInBlockOrder) {
 }
 
 TEST(BuildItems, KeywordsAsNamesGiveTheirSpelling) {
-  if (!printers_ready()) GTEST_SKIP() << "expression printers not linked yet";
   // /*[define if] def None.pass(in: pass, is: True = x) -> r: pass
   BuildRun run;
   TreeMaker t;
@@ -440,16 +425,6 @@ struct SourceRun : BuildRun {
   }
 };
 
-// True once the lexer and the parser are linked: plain text gets interned.
-bool parser_ready() {
-  SourceRun run;
-  run.parse("x\n");
-  return run.texts.next_id() == 1;
-}
-
-#define REQUIRE_PIPELINE()                                                  \
-  if (!parser_ready() || !printers_ready()) GTEST_SKIP() << "parser or expression printers not linked yet"
-
 constexpr const char* kSignature = "int (*converter)(VxObject *, void *)";
 
 // Both tables after building `source` on a text table that holds the signature.
@@ -469,7 +444,6 @@ void expect_worked_cases(const std::vector<WorkedCase>& cases) {
 }
 
 TEST(BuildItemsFromSource, ConverterWorkedExamples) {
-  if (!parser_ready()) GTEST_SKIP() << "parser not linked yet";
   expect_worked_cases({
       // a converter with a result list: type names, results, then the converter name
       {"/*[converter]\nconv: [int, long] -> (char * s, int & n);\n[converter_end]*/\n",
@@ -484,7 +458,6 @@ TEST(BuildItemsFromSource, ConverterWorkedExamples) {
 }
 
 TEST(BuildItemsFromSource, DefineWorkedExamples) {
-  REQUIRE_PIPELINE();
   expect_worked_cases({
       // parameters in order, each default before its name before its converter
       {"/*[define]\ndef f(a: int, b: int = 0, *, c: str) -> None: pass\n[define_end]*/\n",
@@ -509,7 +482,6 @@ TEST(BuildItemsFromSource, DefineWorkedExamples) {
 }
 
 TEST(BuildItemsFromSource, SectionsAndInitialisers) {
-  if (!parser_ready()) GTEST_SKIP() << "parser not linked yet";
   struct Case {
     const char* body;       // between the spec line and the end marker
     const char* cdecls;     // "-" absent; else "name=init" per declaration, init "-" when absent
@@ -545,7 +517,6 @@ TEST(BuildItemsFromSource, SectionsAndInitialisers) {
 }
 
 TEST(BuildItemsFromSource, ErrorsAreLocatedAtTheirWords) {
-  if (!parser_ready()) GTEST_SKIP() << "parser not linked yet";
   struct Case {
     const char* source;
     const char* want;
@@ -582,7 +553,6 @@ TEST(BuildItemsFromSource, ErrorsAreLocatedAtTheirWords) {
 }
 
 TEST(BuildItemsFromSource, LongFilesParseAndBuild) {
-  if (!parser_ready()) GTEST_SKIP() << "parser not linked yet";
   std::string text(200000, 'x');
   text += '\n';
   for (int i = 0; i < 2000; ++i) text += "/*[converter]\nc: t -> int x;\n[converter_end]*/\n";
