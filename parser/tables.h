@@ -1,7 +1,10 @@
 // The LALR(1) parse tables and the grammar facts the engine needs.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <span>
+#include <vector>
 
 namespace sigview {
 
@@ -17,7 +20,8 @@ struct Action {
 };
 
 /// One grammar rule: its left-hand nonterminal, the number of right-hand
-/// symbols, and its text as written in the grammar ("param ::= NAME COLON ...").
+/// symbols, and its text as written in the grammar ("param ::= name COLON
+/// converter_name"; an empty rule reads "param_list ::=").
 struct RuleInfo {
   uint8_t lhs;
   uint8_t length;
@@ -28,7 +32,52 @@ extern const RuleInfo kRules[kRuleCount];
 /// The printed name of a nonterminal.
 const char* nonterminal_name(int nonterminal);
 
-struct ParseTables;
+/// One entry of an action row.
+struct ActionPair {
+  uint8_t terminal;
+  Action action;
+};
+
+/// A decoded action row: its pairs (ascending terminal, none twice) and the
+/// action of every terminal the pairs do not name.
+struct ActionRow {
+  uint32_t first = 0;     // index of the row's first pair in ParseTables::action_pairs
+  uint16_t count = 0;     // number of pairs
+  Action default_action;  // Reduce (the state's single reduced rule) or Error
+};
+
+/// One entry of a goto row.
+struct GotoPair {
+  uint8_t nonterminal;
+  int16_t state;
+};
+
+/// The decoded LALR(1) automaton. States with equal action rows share one
+/// row; the start state is 0.
+struct ParseTables {
+  std::vector<ActionPair> action_pairs;             // all rows' pairs, row after row
+  std::vector<ActionRow> action_rows;               // the distinct rows, in text order
+  std::array<uint16_t, kStateCount> row_of_state{}; // state -> index into action_rows
+  std::vector<GotoPair> goto_pairs;                 // all states' goto pairs, state after state
+  std::array<uint32_t, kStateCount + 1> goto_first{}; // state s: goto_pairs[goto_first[s], goto_first[s + 1])
+};
+
+/// The encoded texts the tables are decoded from: runs of 16-bit numbers,
+/// low byte first.
+struct ParseTableTexts {
+  std::span<const uint8_t> goto_rows;           // per state: (nonterminal + 1, state) pairs, then 0
+  std::span<const uint8_t> action_rows;         // per distinct row: default code, (terminal + 1, code) pairs, then 0
+  std::span<const uint8_t> action_row_numbers;  // per state: its row's index
+};
+
+/// The program's texts (with default reductions).
+ParseTableTexts parse_table_texts();
+/// The texts of the same automaton without default reductions.
+ParseTableTexts parse_table_texts_without_defaults();
+
+/// Decodes three texts (action codes: 0 accept, 1 error, 2 + s shift to s,
+/// 2 + kStateCount + r reduce by r).
+ParseTables decode_parse_tables(const ParseTableTexts& texts);
 
 /// The decoded tables, built once (with default reductions, as the program
 /// uses them).
@@ -38,7 +87,13 @@ const ParseTables& build_parse_tables();
 /// listed under its look-ahead terminals).
 const ParseTables& build_parse_tables_without_defaults();
 
+/// The action of `state` on `terminal`: the row's pair for the terminal, else
+/// the row's default.
 Action lookup_action(const ParseTables& tables, int state, int terminal);
+
+/// The state after a reduction to `nonterminal` uncovers `state`; -1 when the
+/// state has no entry for it (tables built from the grammar never ask for one
+/// that is missing: the caller reports it as an internal error).
 int lookup_goto(const ParseTables& tables, int state, int nonterminal);
 
 }  // namespace sigview

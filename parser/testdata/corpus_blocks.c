@@ -1,0 +1,3 @@
+/*[converter]
+object: object -> VxObject *res;
+[converter_end]*/

@@ -1,0 +1,2 @@
+Plain text only, "quoted run" and
+newlines.
