@@ -24,7 +24,7 @@ class Arena {
     size_t at = (used_ + align - 1) & ~(align - 1);
     if (blocks_.empty() || at + size > capacity_) {
       capacity_ = size + align > kBlock ? size + align : kBlock;
-      blocks_.push_back(std::make_unique<unsigned char[]>(capacity_));
+      blocks_.push_back(std::make_unique_for_overwrite<unsigned char[]>(capacity_));
       used_ = 0;
       at = (reinterpret_cast<uintptr_t>(blocks_.back().get()) % align) == 0 ? 0 : align;
       at = (at + align - 1) & ~(align - 1);
@@ -62,7 +62,7 @@ class Arena {
   size_t bytes() const { return bytes_; }
 
  private:
-  static constexpr size_t kBlock = 1 << 16;
+  static constexpr size_t kBlock = 1 << 20;
   std::vector<std::unique_ptr<unsigned char[]>> blocks_;
   size_t capacity_ = 0;
   size_t used_ = 0;
