@@ -91,12 +91,12 @@ const Node* literal_chain(Arena& arena, const std::vector<std::string_view>& pie
     Node* n = arena.make<Node>();
     if (chain == nullptr) {
       Slot* s = arena.make_array<Slot>(1);
-      s[0].text = piece;
+      s[0] = Slot(nullptr, piece, 0);
       *n = Node{builder_rules::R_LITERALS_ONE, 1, 0, s};
     } else {
       Slot* s = arena.make_array<Slot>(2);
-      s[0].node = chain;
-      s[1].text = piece;
+      s[0] = Slot(chain, {}, 0);
+      s[1] = Slot(nullptr, piece, 0);
       *n = Node{builder_rules::R_LITERALS_MORE, 2, 0, s};
     }
     chain = n;
