@@ -1,6 +1,10 @@
 #include "driver/run.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
 
 namespace sigview {
 namespace {
@@ -52,6 +56,45 @@ TEST(Run, MissingHeaderIsUnhandledOpenFailure) {
   EXPECT_EQ(err_text,
             "unhandled exception: Io: openIn \"/nonexistent/h.h\" failed with SysErr: No such file or "
             "directory [noent]\n");
+}
+
+}  // namespace
+}  // namespace sigview
+
+namespace sigview {
+namespace {
+
+std::string write_file(const std::string& name, const std::string& bytes) {
+  std::string path = ::testing::TempDir() + name;
+  FILE* f = std::fopen(path.c_str(), "wb");
+  std::fwrite(bytes.data(), 1, bytes.size(), f);
+  std::fclose(f);
+  return path;
+}
+
+TEST(Run, FullStandardOutputIsUnhandledIoFailure) {
+  const std::string header = write_file("full_header.h", "/* nothing */\n");
+  const std::string input = write_file("full_input.c", "int x;\n");
+  const int fd = ::open("/dev/full", O_WRONLY);
+  ASSERT_GE(fd, 0);
+  OutStream out(fd, "<stdout>");
+  std::string err_text;
+  OutStream err(&err_text, "<stderr>");
+  EXPECT_EQ(run({"--header", header, input}, out, err), 1);
+  ::close(fd);
+  EXPECT_EQ(err_text,
+            "unhandled exception: Io: flushOut \"<stdout>\" failed with SysErr: No space left on device "
+            "[nospc]\n");
+}
+
+TEST(Run, PlainTextInputPrintsOneSourceItem) {
+  const std::string header = write_file("plain_header.h", "/* nothing */\n");
+  const std::string input = write_file("plain_input.c", "int x;\n");
+  std::string out_text, err_text;
+  OutStream out(&out_text, "<stdout>"), err(&err_text, "<stderr>");
+  EXPECT_EQ(run({"--header", header, input}, out, err), 0);
+  EXPECT_EQ(out_text, "PROGRAM[\n  SOURCE[...]]\n\n");
+  EXPECT_EQ(err_text, "");
 }
 
 }  // namespace
