@@ -33,8 +33,17 @@ report() {  # name, file
     "$(echo "scale=1; $rss * 1024 / $bytes" | bc)"
 }
 
-printf 'start-up + tiny file: '
+# Start-up: 50 runs on a tiny file, beside 50 runs of /bin/true (the cost of
+# starting any process on this machine).
 echo 'int x;' > "$work/tiny.c"
-measure tiny "$bin" --header "$work/converters.h" "$work/tiny.c" | awk '{printf "%.1f ms\n", $2 * 1000}'
+loop_ms() {
+  local t0 t1
+  t0=$(date +%s%N)
+  for _ in $(seq 50); do "$@" >/dev/null 2>&1 || true; done
+  t1=$(date +%s%N)
+  echo "scale=2; ($t1 - $t0) / 50 / 1000000" | bc
+}
+printf 'start-up + tiny file: %s ms per run (/bin/true: %s ms)\n' \
+  "$(loop_ms "$bin" --header "$work/converters.h" "$work/tiny.c")" "$(loop_ms /bin/true)"
 report "plain text" "$work/plain.c"
 report "definitions" "$work/module.c"

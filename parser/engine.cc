@@ -1,5 +1,6 @@
 #include "parser/engine.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "parser/repair.h"
@@ -11,21 +12,34 @@ namespace sigview {
 
 const Token& TokenBuffer::at(int64_t pos) {
   if (pos < base_) throw std::logic_error("token position already released");
-  while (pos - base_ >= static_cast<int64_t>(tokens_.size())) {
+  while (static_cast<size_t>(pos - base_) >= count_) {
     // After EOF the stream only repeats it; the scanner is not asked again.
-    if (saw_eof_) return tokens_.back();
-    tokens_.push_back(scan_());
-    if (tokens_.back().terminal == T_EOF) saw_eof_ = true;
+    if (saw_eof_) return ring_[static_cast<size_t>(base_ + static_cast<int64_t>(count_) - 1) & (ring_.size() - 1)];
+    if (count_ == ring_.size()) grow();
+    Token& slot = ring_[static_cast<size_t>(base_ + static_cast<int64_t>(count_)) & (ring_.size() - 1)];
+    slot = scan_();
+    ++count_;
+    if (slot.terminal == T_EOF) saw_eof_ = true;
   }
-  return tokens_[static_cast<size_t>(pos - base_)];
+  return ring_[static_cast<size_t>(pos) & (ring_.size() - 1)];
+}
+
+void TokenBuffer::grow() {
+  // Doubling keeps every held position at p & mask of the new size.
+  std::vector<Token> bigger(ring_.size() * 2);
+  for (size_t i = 0; i < count_; ++i) {
+    const size_t p = static_cast<size_t>(base_) + i;
+    bigger[p & (bigger.size() - 1)] = ring_[p & (ring_.size() - 1)];
+  }
+  ring_.swap(bigger);
 }
 
 void TokenBuffer::release_before(int64_t pos) {
   // Keep the last token: it is the EOF repeated for later positions.
-  while (base_ < pos && tokens_.size() > 1) {
-    tokens_.pop_front();
-    ++base_;
-  }
+  if (pos <= base_ || count_ <= 1) return;
+  const size_t drop = std::min(static_cast<size_t>(pos - base_), count_ - 1);
+  base_ += static_cast<int64_t>(drop);
+  count_ -= drop;
 }
 
 // ---------------------------------------------------------------------------
@@ -95,15 +109,58 @@ Slot token_slot(const Token& token) {
   return Slot{nullptr, has_text(token.terminal) ? token.text : std::string_view{}, token.left};
 }
 
+// The literal run being built when runs are joined: its node and slot, and
+// the buffer that holds its text so far (doubling, so appends are amortised
+// constant time).
+struct LiteralRun {
+  const Node* node = nullptr;
+  Slot* slot = nullptr;
+  char* buffer = nullptr;
+  size_t length = 0;
+  size_t capacity = 0;
+};
+
+// literals ::= LITERAL starts a run; literals ::= literals LITERAL appends to
+// the run when the inner value is the run being built. The run's node is
+// extended in place: the earlier, shorter values of it stay only on stack
+// entries that have been popped or in saved configurations, which the repair
+// reads without building anything, so no reader ever sees the change.
+const Node* reduce_literals(Arena& arena, LiteralRun& run, int rule, const StackCell* top) {
+  const Slot literal = top->value;
+  if (rule == 10 && top->below != nullptr && run.node != nullptr && top->below->value.node() == run.node) {
+    const std::string_view piece = literal.text();
+    const size_t needed = run.length + piece.size();
+    if (needed > run.capacity) {
+      const std::string_view so_far = run.slot->text();
+      const size_t capacity = std::max<size_t>(64, needed * 2);
+      char* grown = static_cast<char*>(arena.allocate(capacity, 1));
+      std::copy(so_far.begin(), so_far.end(), grown);
+      run.buffer = grown;
+      run.capacity = capacity;
+    }
+    std::copy(piece.begin(), piece.end(), run.buffer + run.length);
+    run.length = needed;
+    *run.slot = Slot(nullptr, std::string_view(run.buffer, run.length), run.slot->left);
+    return run.node;
+  }
+  if (rule == 10) return nullptr;  // not the run being built: an ordinary node
+  Slot* slot = arena.make_array<Slot>(1);
+  *slot = literal;
+  run = LiteralRun{arena.make<Node>(static_cast<uint16_t>(9), static_cast<uint16_t>(1), literal.left,
+                                    static_cast<const Slot*>(slot)),
+                   slot, nullptr, literal.text().size(), 0};
+  return run.node;
+}
+
 // Owns the running stack and the saved configurations, so that their cells
 // go back to the pool however the parse ends.
 struct LoopState {
   StackPool pool;
   StackCell* top = nullptr;
-  std::deque<Configuration> queue;  // oldest first; at most kDeferralDistance + 1
+  ConfigQueue queue;  // oldest first; at most kDeferralDistance + 1
 
   ~LoopState() {
-    for (Configuration& c : queue) pool.release(c.stack);
+    for (size_t i = 0; i < queue.size(); ++i) pool.release(queue[i].stack);
     pool.release(top);
   }
 
@@ -117,6 +174,7 @@ struct LoopState {
 
 const Node* parse_tokens(const ParseRun& run) {
   LoopState loop;
+  LiteralRun literal_run;
   int64_t pos = 0;
   Token look = run.tokens.at(pos);
   // The initial entry sits at the first token's left offset.
@@ -145,7 +203,11 @@ const Node* parse_tokens(const ParseRun& run) {
       }
       case ActionKind::Reduce: {
         const int rule = action.value;
-        const Node* node = make_node(run.arena, rule, loop.top, look.left);
+        const Node* node = nullptr;
+        if (run.join_literal_runs && (rule == 9 || rule == 10)) {
+          node = reduce_literals(run.arena, literal_run, rule, loop.top);
+        }
+        if (node == nullptr) node = make_node(run.arena, rule, loop.top, look.left);
         StackCell* rest = loop.top;
         for (int i = 0; i < kRules[rule].length; ++i) rest = rest->below;
         const int target = lookup_goto(run.tables, rest->state, kRules[rule].lhs);

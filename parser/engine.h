@@ -4,7 +4,8 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
+#include <stdexcept>
+#include <vector>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -37,12 +38,15 @@ class TokenBuffer {
   void release_before(int64_t pos);
 
   /// Tokens currently held (for memory checks in tests).
-  size_t held() const { return tokens_.size(); }
+  size_t held() const { return count_; }
 
  private:
+  void grow();
+
   Scan scan_;
-  std::deque<Token> tokens_;  // tokens_[i] is position base_ + i
-  int64_t base_ = 0;
+  std::vector<Token> ring_ = std::vector<Token>(32);  // position p lives at ring_[p & mask]
+  int64_t base_ = 0;   // oldest position held
+  size_t count_ = 0;   // positions base_ .. base_ + count_ - 1 are held
   bool saw_eof_ = false;
 };
 
@@ -86,6 +90,33 @@ struct Configuration {
   int64_t token_pos = 0;
 };
 
+/// The saved configurations, oldest first: a fixed ring, so saving one after
+/// every shift costs no allocation. The parse keeps at most
+/// kDeferralDistance + 1; one more is held for a moment between the save
+/// after a shift and the drop of the oldest.
+class ConfigQueue {
+ public:
+  static constexpr size_t kCapacity = kDeferralDistance + 2;
+
+  size_t size() const { return size_; }
+  const Configuration& operator[](size_t i) const { return ring_[(head_ + i) % kCapacity]; }
+  const Configuration& front() const { return ring_[head_]; }
+  void push_back(const Configuration& c) {
+    if (size_ == kCapacity) throw std::logic_error("configuration queue overflow");
+    ring_[(head_ + size_) % kCapacity] = c;
+    ++size_;
+  }
+  void pop_front() {
+    head_ = (head_ + 1) % kCapacity;
+    --size_;
+  }
+
+ private:
+  Configuration ring_[kCapacity];
+  size_t head_ = 0;
+  size_t size_ = 0;
+};
+
 /// Counts of the reductions made by the main parse (not by check parses).
 struct ParseStats {
   int64_t reductions[kRuleCount] = {};
@@ -99,6 +130,12 @@ struct ParseRun {
   Arena& arena;
   const ErrorContext& error_context;
   ParseStats* stats = nullptr;  // optional
+  /// Build each run of LITERALs as one `literals ::= LITERAL` node holding the
+  /// run's joined text, instead of one node per LITERAL. Readers only ever
+  /// join a run's texts, so the items are the same; a plain-text file then
+  /// costs a few bytes of memory per input byte instead of one node each.
+  /// Off for tests that look at the tree's exact shape.
+  bool join_literal_runs = false;
 };
 
 /// The node of one reduction of `rule`: its slots are copied from the top

@@ -14,7 +14,9 @@ std::vector<ParseItem> parse_input(InFile& input, const ParseContext& pc) {
   try {
     Lexer lexer(input, pc.error_context, pc.lexer_tables, arena);
     TokenBuffer tokens([&lexer] { return lexer.next_token(); });
-    const Node* start = parse_tokens(ParseRun{pc.parse_tables, tokens, arena, pc.error_context});
+    ParseRun run{pc.parse_tables, tokens, arena, pc.error_context};
+    run.join_literal_runs = true;
+    const Node* start = parse_tokens(run);
     return build_items(start, pc.env);
   } catch (const Error&) {
     // The located message is already written: the run ends here.

@@ -101,7 +101,7 @@ std::string terminal_list_text(const ParseRun& run, int64_t first, int count) {
 
 }  // namespace
 
-void repair_syntax_error(const ParseRun& run, const std::deque<Configuration>& queue,
+void repair_syntax_error(const ParseRun& run, const ConfigQueue& queue,
                          const Token& offending) {
   const int n = static_cast<int>(queue.size());
   bool found = false;

@@ -15,7 +15,7 @@ namespace sigview {
 /// or, when none gets far enough, the offending token. Never returns: the
 /// report throws Error, and so does an illegal character met while reading
 /// ahead (reported by the scanner itself).
-[[noreturn]] void repair_syntax_error(const ParseRun& run, const std::deque<Configuration>& queue,
+[[noreturn]] void repair_syntax_error(const ParseRun& run, const ConfigQueue& queue,
                                       const Token& offending);
 
 }  // namespace sigview
