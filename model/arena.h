@@ -4,6 +4,7 @@
 // may be placed in it.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -71,6 +72,8 @@ class Arena {
   // Blocks are huge-page aligned and advised as such: a large file fills
   // hundreds of megabytes, and 4 KiB page faults would cost more than the
   // parse itself.
+  // Blocks start small (most files are small) and double up to kBlock.
+  static constexpr size_t kFirstBlock = 64u << 10;
   static constexpr size_t kBlock = 4u << 20;
   static constexpr size_t kPage = 2u << 20;
 
@@ -79,11 +82,14 @@ class Arena {
   };
 
   void add_block(size_t at_least) {
-    capacity_ = at_least > kBlock ? (at_least + kPage - 1) & ~(kPage - 1) : kBlock;
-    void* data = std::aligned_alloc(kPage, capacity_);
+    const size_t next = blocks_.empty() ? kFirstBlock : std::min(capacity_ * 2, kBlock);
+    capacity_ = at_least > next ? (at_least + kPage - 1) & ~(kPage - 1) : next;
+    // Huge-page alignment only pays for the large blocks.
+    const size_t align = capacity_ >= kPage ? kPage : 64;
+    void* data = std::aligned_alloc(align, capacity_);
     if (data == nullptr) throw std::bad_alloc();
 #ifdef MADV_HUGEPAGE
-    ::madvise(data, capacity_, MADV_HUGEPAGE);
+    if (capacity_ >= kPage) ::madvise(data, capacity_, MADV_HUGEPAGE);
 #endif
     blocks_.push_back(Block{static_cast<unsigned char*>(data)});
     used_ = 0;
