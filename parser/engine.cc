@@ -1,5 +1,6 @@
 #include "parser/engine.h"
 
+#include <string>
 #include <algorithm>
 #include <stdexcept>
 
@@ -172,6 +173,15 @@ struct LoopState {
 
 }  // namespace
 
+int goto_state(const ParseRun& run, int state, int nonterminal) {
+  const int target = lookup_goto(run.tables, state, nonterminal);
+  if (target < 0) {
+    report_internal_error(run.error_context, "no goto from state " + std::to_string(state) + " on " +
+                                                 nonterminal_name(nonterminal));
+  }
+  return target;
+}
+
 const Node* parse_tokens(const ParseRun& run) {
   LoopState loop;
   LiteralRun literal_run;
@@ -210,7 +220,7 @@ const Node* parse_tokens(const ParseRun& run) {
         if (node == nullptr) node = make_node(run.arena, rule, loop.top, look.left);
         StackCell* rest = loop.top;
         for (int i = 0; i < kRules[rule].length; ++i) rest = rest->below;
-        const int target = lookup_goto(run.tables, rest->state, kRules[rule].lhs);
+        const int target = goto_state(run, rest->state, kRules[rule].lhs);
         StackCell* pushed = loop.pool.push(rest, target, Slot{node, {}, node->left});
         loop.pool.release(loop.top);
         loop.top = pushed;

@@ -143,6 +143,10 @@ struct ParseRun {
 /// first. An empty rule gets `default_pos` as its left offset.
 const Node* make_node(Arena& arena, int rule, const StackCell* top, int32_t default_pos);
 
+/// The goto of `state` on `nonterminal`; a missing entry (impossible with
+/// the generated tables) is reported as an internal error.
+int goto_state(const ParseRun& run, int state, int nonterminal);
+
 /// Parses the whole stream and returns the value of rule 0 (start ::= program).
 /// A syntax error is reported through report_error (which throws Error);
 /// so is an illegal character met by the scanner, also while the repair reads

@@ -78,7 +78,7 @@ int64_t check_parse(const ParseRun& run, const Candidate& c) {
     } else if (action.kind == ActionKind::Reduce) {
       const RuleInfo& rule = kRules[action.value];
       stack.pop(rule.length);
-      stack.push(lookup_goto(run.tables, stack.top_state(), rule.lhs));
+      stack.push(goto_state(run, stack.top_state(), rule.lhs));
     } else {
       accepted = action.kind == ActionKind::Accept;
       break;
