@@ -1,5 +1,7 @@
 #include "driver/run.h"
 
+#include <exception>
+
 #include "builder/build_items.h"
 #include "driver/checks.h"
 #include "lexer/lexer.h"
@@ -131,6 +133,10 @@ int run(const std::vector<std::string>& args, OutStream& out, OutStream& err) {
     report_unhandled(err, describe_io(io));
   } catch (const Overflow&) {
     report_unhandled(err, "Overflow");
+  } catch (const std::exception& e) {
+    // Memory exhaustion or a broken internal invariant: still a clean end
+    // with status 1 rather than an abort.
+    report_unhandled(err, e.what());
   }
   return 1;
 }
