@@ -86,6 +86,27 @@ void decode_action_row_numbers(TableCursor& cursor, ParseTables& tables) {
   }
 }
 
+// Fills the dense copies from the row lookups, so both answer alike.
+void expand_tables(ParseTables& tables) {
+  tables.dense_actions.assign(static_cast<size_t>(kStateCount) * kTerminalCount, Action{});
+  tables.dense_gotos.assign(static_cast<size_t>(kStateCount) * kNonterminalCount, -1);
+  for (int state = 0; state < kStateCount; ++state) {
+    const ActionRow& row = tables.action_rows[tables.row_of_state[state]];
+    Action* actions = tables.dense_actions.data() + static_cast<size_t>(state) * kTerminalCount;
+    for (int t = 0; t < kTerminalCount; ++t) actions[t] = row.default_action;
+    for (uint32_t i = row.first; i < row.first + row.count; ++i) {
+      const ActionPair& pair = tables.action_pairs[i];
+      if (pair.terminal < kTerminalCount) actions[pair.terminal] = pair.action;
+    }
+    for (uint32_t i = tables.goto_first[state]; i < tables.goto_first[state + 1]; ++i) {
+      const GotoPair& pair = tables.goto_pairs[i];
+      if (pair.nonterminal < kNonterminalCount) {
+        tables.dense_gotos[static_cast<size_t>(state) * kNonterminalCount + pair.nonterminal] = pair.state;
+      }
+    }
+  }
+}
+
 }  // namespace
 
 const char* nonterminal_name(int nonterminal) {
@@ -108,6 +129,7 @@ ParseTables decode_parse_tables(const ParseTableTexts& texts) {
   decode_action_table(cursor, memo, tables);
   cursor = TableCursor{texts.action_row_numbers};
   decode_action_row_numbers(cursor, tables);
+  expand_tables(tables);
   return tables;
 }
 
@@ -123,21 +145,13 @@ const ParseTables& build_parse_tables_without_defaults() {
 }
 
 Action lookup_action(const ParseTables& tables, int state, int terminal) {
-  const ActionRow& row = tables.action_rows[tables.row_of_state[state]];
-  const ActionPair* pair = tables.action_pairs.data() + row.first;
-  for (const ActionPair* end = pair + row.count; pair != end && pair->terminal <= terminal; ++pair) {
-    if (pair->terminal == terminal) return pair->action;
-  }
-  return row.default_action;
+  if (state < 0 || state >= kStateCount || terminal < 0 || terminal >= kTerminalCount) return Action{};
+  return tables.dense_actions[static_cast<size_t>(state) * kTerminalCount + static_cast<size_t>(terminal)];
 }
 
 int lookup_goto(const ParseTables& tables, int state, int nonterminal) {
-  const GotoPair* pair = tables.goto_pairs.data() + tables.goto_first[state];
-  for (const GotoPair* end = tables.goto_pairs.data() + tables.goto_first[state + 1];
-       pair != end && pair->nonterminal <= nonterminal; ++pair) {
-    if (pair->nonterminal == nonterminal) return pair->state;
-  }
-  return -1;
+  if (state < 0 || state >= kStateCount || nonterminal < 0 || nonterminal >= kNonterminalCount) return -1;
+  return tables.dense_gotos[static_cast<size_t>(state) * kNonterminalCount + static_cast<size_t>(nonterminal)];
 }
 
 }  // namespace sigview

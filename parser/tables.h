@@ -60,6 +60,10 @@ struct ParseTables {
   std::array<uint16_t, kStateCount> row_of_state{}; // state -> index into action_rows
   std::vector<GotoPair> goto_pairs;                 // all states' goto pairs, state after state
   std::array<uint32_t, kStateCount + 1> goto_first{}; // state s: goto_pairs[goto_first[s], goto_first[s + 1])
+  // The same tables expanded for constant-time lookups by the parse loop,
+  // which asks them once or twice per token.
+  std::vector<Action> dense_actions;  // [state * kTerminalCount + terminal]
+  std::vector<int16_t> dense_gotos;   // [state * kNonterminalCount + nonterminal], -1 when missing
 };
 
 /// The encoded texts the tables are decoded from: runs of 16-bit numbers,
