@@ -18,4 +18,14 @@ inline void print_line(OutStream& out, std::string_view text) {
   emit(out, "\n");
 }
 
+/// One line of a record: the indent, the label, the value, then `end` and
+/// the newline, each its own piece.
+inline void print_field_line(OutStream& out, int n, std::string_view label, std::string_view value,
+                             std::string_view end) {
+  print_indent(out, n);
+  emit(out, label);
+  emit(out, value);
+  print_line(out, end);
+}
+
 }  // namespace sigview

@@ -48,15 +48,9 @@ void print_define_block(OutStream& out, const DefineItem& item) {
 
 void print_cdecl(OutStream& out, const CDecl& decl, int n) {
   // { cdecl_name = NAME,
-  print_indent(out, n);
-  emit(out, "{ cdecl_name = ");
-  emit(out, decl.cdecl_name.text);
-  print_line(out, ",");
+  print_field_line(out, n, "{ cdecl_name = ", decl.cdecl_name.text, ",");
   //   cdecl_type = TYPE,
-  print_indent(out, n);
-  emit(out, "  cdecl_type = ");
-  emit(out, decl.cdecl_type.text);
-  print_line(out, ",");
+  print_field_line(out, n, "  cdecl_type = ", decl.cdecl_type.text, ",");
   //   cdecl_rvalue = TEXT | NONE }
   print_indent(out, n);
   emit(out, "  cdecl_rvalue = ");

@@ -13,10 +13,7 @@ constexpr int kParamIndent = 13;
 
 // One "label text," line of the record.
 void print_text_line(OutStream& out, std::string_view label, std::string_view text) {
-  print_indent(out, kRecordIndent);
-  emit(out, label);
-  emit(out, text);
-  print_line(out, ",");
+  print_field_line(out, kRecordIndent, label, text, ",");
 }
 
 }  // namespace

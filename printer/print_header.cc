@@ -15,10 +15,7 @@ void print_header_block(OutStream& out, const std::vector<Converter>& converters
 
 void print_converter(OutStream& out, const Converter& converter, int n) {
   // { conv_name = NAME,
-  print_indent(out, n);
-  emit(out, "{ conv_name = ");
-  emit(out, converter.conv_name.text);
-  print_line(out, ",");
+  print_field_line(out, n, "{ conv_name = ", converter.conv_name.text, ",");
   //   conv_param = TYPE, | [TYPE, ...],
   print_indent(out, n);
   emit(out, "  conv_param = ");

@@ -33,10 +33,7 @@ ParseArgForm form_of(const ParseArg& arg) {
 
 void print_param(OutStream& out, const Param& param, int n) {
   // { param_name = NAME,
-  print_indent(out, n);
-  emit(out, "{ param_name = ");
-  emit(out, param.param_name.sym.text);
-  print_line(out, ",");
+  print_field_line(out, n, "{ param_name = ", param.param_name.sym.text, ",");
   //   param_type = TYPE, | [TYPE, ...],
   print_indent(out, n);
   emit(out, "  param_type = ");
@@ -51,15 +48,9 @@ void print_param(OutStream& out, const Param& param, int n) {
     print_line(out, "NONE,");
   }
   //   param_kind = (Kind, Requiredness),
-  print_indent(out, n);
-  emit(out, "  param_kind = ");
-  emit(out, param_kind_text(param.kind, param.req));
-  print_line(out, ",");
+  print_field_line(out, n, "  param_kind = ", param_kind_text(param.kind, param.req), ",");
   //   param_conv = CONV,
-  print_indent(out, n);
-  emit(out, "  param_conv = ");
-  emit(out, param.param_conv);
-  print_line(out, ",");
+  print_field_line(out, n, "  param_conv = ", param.param_conv, ",");
   //   param_parseargs = [ARG, ...]}
   print_indent(out, n);
   emit(out, "  param_parseargs = [");
@@ -101,15 +92,9 @@ void print_param_item(OutStream& out, const ParamItem& item, int n) {
 void print_parse_arg(OutStream& out, const ParseArg& arg, int n) {
   const ParseArgForm form = form_of(arg);
   // Form { arg_name = NAME,
-  print_indent(out, n);
-  emit(out, form.name_label);
-  emit(out, form.name.text);
-  print_line(out, ",");
+  print_field_line(out, n, form.name_label, form.name.text, ",");
   //           arg_type = TYPE[,]
-  print_indent(out, n);
-  emit(out, form.type_label);
-  emit(out, form.type.text);
-  print_line(out, form.type_end);
+  print_field_line(out, n, form.type_label, form.type.text, form.type_end);
   //           arg_use_ptr = true|false }
   print_indent(out, n);
   emit(out, "          arg_use_ptr = ");
