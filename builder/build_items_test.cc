@@ -483,7 +483,7 @@ TEST(BuildItemsFromSource, DefineWorkedExamples) {
 
 TEST(BuildItemsFromSource, SectionsAndInitialisers) {
   struct Case {
-    const char* body;       // between the spec line and the end marker
+    const char* body;       // between the function line and the end marker
     const char* cdecls;     // "-" absent; else "name=init" per declaration, init "-" when absent
     const char* cleanup;    // "-" absent
   } cases[] = {

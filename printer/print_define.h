@@ -9,7 +9,7 @@
 
 namespace sigview {
 
-/// "  DEFINE[", the CNAME line, the SPEC block and the OUTPUT line, ending in
+/// "  DEFINE[", the CNAME line, the "SPEC[" block and the OUTPUT line, ending in
 /// the "]" that closes the item; no newline after it.
 void print_define_block(OutStream& out, const DefineItem& item);
 
