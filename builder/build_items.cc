@@ -84,25 +84,6 @@ ConverterNameText converter_name_text(const Node* converter_name) {
   return {converter_name->pos(0), name_text(converter_name->child(0))};
 }
 
-/// The parts of a dotted name joined by ".", built at its final length.
-std::string dotted_name_text(const Node* dotted_name) {
-  size_t length = 0;
-  for (const Node* n = dotted_name; ; n = n->child(2)) {
-    length += name_text(n->child(0)).size();
-    if (n->rule == R_DOTTED_ONE) break;
-    ++length;
-  }
-  std::string text;
-  text.reserve(length);
-  // dotted_name ::= name | name DOT dotted_name
-  for (const Node* n = dotted_name; ; n = n->child(2)) {
-    text += name_text(n->child(0));
-    if (n->rule == R_DOTTED_ONE) break;
-    text += '.';
-  }
-  return text;
-}
-
 // ==== file and blocks ======================================================
 
 std::vector<ParseItem> ItemBuilder::build(const Node* start) {
@@ -337,7 +318,7 @@ ParsedFun ItemBuilder::translate_function_spec(const Node* function_spec) {
   }
   std::string result = expression_text(function_spec->child(4), env_.error_context);
   fun.groups = translate_groups_opt(function_spec->child(7));
-  fun.fqname = {function_spec->pos(1), intern_name(dotted_name_text(function_spec->child(1)))};
+  fun.fqname = {function_spec->pos(1), intern_name(dotted_name_text(function_spec->child(1), env_.error_context))};
   fun.result = intern_text(result);
   return fun;
 }
