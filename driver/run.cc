@@ -58,7 +58,8 @@ void print_program(OutStream& out, const Program& program) {
   print_line(out, "");
 }
 
-int run_checked(const std::vector<std::string>& args, OutStream& out, OutStream& err) {
+int run_checked(const std::vector<std::string>& args, OutStream& out, OutStream& err,
+                const RunOptions& options) {
   // Start-up: error state, name tables, parse and lexer tables, signature.
   StartUp su(err);
 
@@ -70,7 +71,8 @@ int run_checked(const std::vector<std::string>& args, OutStream& out, OutStream&
   }
 
   // Parse the header, then the input, before any item is processed.
-  ParseContext pc{su.state, su.error_context, su.lexer_tables, su.parse_tables, su.action_env};
+  ParseContext pc{su.state, su.error_context, su.lexer_tables, su.parse_tables, su.action_env,
+                  options.memory_files, options.fast_literal_runs};
   std::vector<ParseItem> header_items = parse_file(cl->header_path, pc);
   // Reports about the header's items are located in the header itself.
   ErrorState header_state = su.state;
@@ -122,9 +124,9 @@ void report_unhandled(OutStream& err, const std::string& description) {
 
 }  // namespace
 
-int run(const std::vector<std::string>& args, OutStream& out, OutStream& err) {
+int run(const std::vector<std::string>& args, OutStream& out, OutStream& err, const RunOptions& options) {
   try {
-    return run_checked(args, out, err);
+    return run_checked(args, out, err, options);
   } catch (const RunEnded& ended) {
     return ended.status;
   } catch (const Error&) {

@@ -136,6 +136,10 @@ struct ParseRun {
   /// costs a few bytes of memory per input byte instead of one node each.
   /// Off for tests that look at the tree's exact shape.
   bool join_literal_runs = false;
+  /// Take each run of plain-text tokens whole from the scanner instead of one
+  /// token at a time (needs join_literal_runs). The parse, its messages and
+  /// its locations are the same either way.
+  bool fast_literal_runs = false;
 };
 
 /// The node of one reduction of `rule`: its slots are copied from the top

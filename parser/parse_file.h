@@ -1,6 +1,7 @@
 // Parsing one file into its items.
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,12 @@ struct ParseContext {
   const LexerTables& lexer_tables;
   const ParseTables& parse_tables;
   const ActionEnv& env;
+  /// Test seam: when set, files are read from these bytes (by path) instead
+  /// of the disk; a path it lacks fails to open as a missing file does.
+  const std::map<std::string, std::string>* memory_files = nullptr;
+  /// Runs of plain-text tokens are taken whole from the scanner. Off only in
+  /// tests that compare the two ways of parsing.
+  bool fast_literal_runs = true;
 };
 
 /// Resets the error state to `path`, opens it (an open failure throws Io
