@@ -118,7 +118,8 @@ std::vector<ParseItem> ItemBuilder::build(const Node* start) {
 
 void ItemBuilder::intern_source_block(const Node* source_block) {
   // source_block ::= literals: the text is entered and dropped
-  intern_text(join_literals(source_block->child(0)));
+  std::string storage;
+  intern_text(literals_text(source_block->child(0), storage));
 }
 
 void ItemBuilder::add_block(const Node* block, std::vector<ParseItem>& items) {
@@ -300,8 +301,9 @@ ParsedSpec ItemBuilder::build_parsed_spec(const Node* define_body) {
   if (define_body->rule == R_BODY_DECLS) return spec;
   // cleanup_section ::= (empty) | literals: present, "" when empty, never trimmed
   const Node* cleanup = define_body->child(4);
-  std::string text = cleanup->rule == R_CLEANUP_TEXT ? join_literals(cleanup->child(0)) : std::string();
-  spec.cleanup = intern_text(text).text;
+  std::string storage;
+  spec.cleanup = intern_text(cleanup->rule == R_CLEANUP_TEXT ? literals_text(cleanup->child(0), storage)
+                                                             : std::string_view()).text;
   return spec;
 }
 

@@ -21,6 +21,13 @@ std::string_view name_text(const Node* name) {
   return kKeywordNames[name->rule - R_NAME_KEYWORD_FIRST];
 }
 
+std::string_view literals_text(const Node* literals, std::string& storage) {
+  // literals ::= LITERAL: the text as it stands
+  if (literals->rule == R_LITERALS_ONE) return literals->text(0);
+  storage = join_literals(literals);
+  return storage;
+}
+
 std::string join_literals(const Node* literals) {
   // literals ::= LITERAL | literals LITERAL. The chain nests to the left, the
   // last text outermost: one loop adds up the length, a second fills the

@@ -96,6 +96,10 @@ std::string_view name_text(const Node* name);
 /// the result once at its final length.
 std::string join_literals(const Node* literals);
 
+/// The same text without a copy when the run is one node (the parse joins
+/// each run as it reduces it); otherwise joined into `storage`.
+std::string_view literals_text(const Node* literals, std::string& storage);
+
 /// The text of a C type from its words: one blank between neighbouring
 /// words, none between two "*" words ("const char **", "char * const").
 std::string join_ctype_words(const std::vector<std::string_view>& words);

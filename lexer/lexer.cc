@@ -3,8 +3,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <string>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "lexer/lexer_tables.h"
 
@@ -111,9 +116,89 @@ bool is_name_byte(unsigned char b) {
 
 }  // namespace
 
+namespace {
+
+// What one byte is at the start of a scan from one start state.
+enum PlainKind : uint8_t {
+  kNotPlain = 0,      // it may begin another token, or a longer one: the automaton decides
+  kPlain = 1,         // it is a whole one-byte LITERAL, whatever follows
+  kPlainNewline = 2,  // the same, and it counts a line
+};
+
+// Start states are small numbers (see StartState); a table for each.
+constexpr size_t kStartStateLimit = 16;
+
+// The plain bytes of every start state, read off the automaton: a byte is
+// plain when it leads from the start state to an accepting state with no
+// way out whose action makes a LITERAL and keeps the start state. For the
+// SIMD loop, the bytes that are not plain, when there are at most four of
+// them and every byte from 128 up is plain.
+struct PlainBytes {
+  std::array<std::array<uint8_t, 256>, kStartStateLimit> kind{};
+  std::array<std::array<uint8_t, 4>, kStartStateLimit> stops{};
+  std::array<bool, kStartStateLimit> few_stops{};
+
+  explicit PlainBytes(const LexerTables& t) {
+    for (size_t start = 0; start < kStartStateLimit && start < t.states.size(); ++start) {
+      const LexerTables::State& from = t.states[start];
+      std::vector<uint8_t> stop_bytes;
+      bool high_plain = true;
+      for (int b = 0; b < 256; ++b) {
+        const unsigned cls = static_cast<unsigned>(char_class(static_cast<unsigned char>(b)));
+        uint8_t k = kNotPlain;
+        const unsigned next = cls < from.entries ? from.row[cls] : 0;
+        if (next != 0 && next < t.states.size() && t.states[next].stuck && t.states[next].accept >= 0 &&
+            static_cast<size_t>(t.states[next].accept) < t.actions.size()) {
+          const LexActionRecord& a = t.actions[static_cast<size_t>(t.states[next].accept)];
+          if (a.number >= 0 && a.kind == LexActionKind::kToken && a.terminal == T_LITERAL && a.next_start == 0) {
+            k = a.counts_line ? kPlainNewline : kPlain;
+          }
+        }
+        kind[start][static_cast<size_t>(b)] = k;
+        if (k != kPlain) {
+          if (b < 128) stop_bytes.push_back(static_cast<uint8_t>(b));
+          else high_plain = false;
+        }
+      }
+      few_stops[start] = high_plain && !stop_bytes.empty() && stop_bytes.size() <= 4;
+      for (size_t i = 0; few_stops[start] && i < 4; ++i) {
+        stops[start][i] = stop_bytes[std::min(i, stop_bytes.size() - 1)];
+      }
+    }
+  }
+};
+
+// The index of the first byte from `at` on (before `end`) that is not plain
+// in `kind`; `stops`, when given, are the only bytes below 128 that are not
+// plain and every byte from 128 up is plain.
+size_t skip_plain(const char* bytes, size_t at, size_t end, const uint8_t* kind, const uint8_t* stops) {
+#if defined(__SSE2__)
+  if (stops != nullptr) {
+    const __m128i s0 = _mm_set1_epi8(static_cast<char>(stops[0]));
+    const __m128i s1 = _mm_set1_epi8(static_cast<char>(stops[1]));
+    const __m128i s2 = _mm_set1_epi8(static_cast<char>(stops[2]));
+    const __m128i s3 = _mm_set1_epi8(static_cast<char>(stops[3]));
+    while (at + 16 <= end) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at));
+      const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, s0), _mm_cmpeq_epi8(v, s1)),
+                                       _mm_or_si128(_mm_cmpeq_epi8(v, s2), _mm_cmpeq_epi8(v, s3)));
+      const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hit));
+      if (mask != 0) return at + static_cast<size_t>(__builtin_ctz(mask));
+      at += 16;
+    }
+  }
+#else
+  (void)stops;
+#endif
+  while (at < end && kind[static_cast<unsigned char>(bytes[at])] == kPlain) ++at;
+  return at;
+}
+
+}  // namespace
+
 struct Lexer::State {
   State(InFile& in, const ErrorContext& c, const LexerTables& t, Arena& a)
-      : input(in), ctx(c), tables(t), arena(a) {}
+      : input(in), ctx(c), tables(t), arena(a), plain(t) {}
 
   // Reads the next chunk behind the bytes from `start` on and drops the bytes
   // before them (tokens already delivered); `start` and `at` follow the bytes
@@ -148,6 +233,7 @@ struct Lexer::State {
   size_t scan_pos = 1;         // where the next scan starts
   uint8_t start_state = kSourceText;
   bool input_done = false;     // the input has delivered its empty chunk
+  PlainBytes plain;            // per start state: the bytes a literal stretch takes without the automaton
 };
 
 Lexer::Lexer(InFile& input, const ErrorContext& ctx, const LexerTables& tables, Arena& arena)
@@ -236,6 +322,104 @@ Token Lexer::next_token() {
     if (has_text(terminal)) text = s.arena.copy(std::string_view(s.buffer.data() + start, match_length));
     return Token{terminal, text, left, checked_add(left, to_offset(match_length))};
   }
+}
+
+namespace {
+
+// What the automaton makes of the bytes from `at` on, for a literal stretch.
+enum class StretchMatch {
+  kLiteral,   // a LITERAL that keeps the start state: `length` bytes, `counts_line`
+  kOther,     // any other token, a skip, an illegal byte: for next_token
+  kNeedMore,  // the match runs to the end of the bytes read and the input goes on
+};
+
+StretchMatch match_for_stretch(const LexerTables& t, unsigned start_state, const char* bytes, size_t at,
+                               size_t size, bool input_done, size_t& length, bool& counts_line) {
+  unsigned state = start_state;
+  int action = -1;
+  size_t from = at;
+  for (;;) {
+    const LexerTables::State& here = t.states[state];
+    if (here.accept >= 0) {
+      action = here.accept;
+      length = at - from;
+    }
+    if (at == size) {
+      if (here.stuck || input_done) break;
+      return StretchMatch::kNeedMore;
+    }
+    const unsigned cls = static_cast<unsigned>(char_class(static_cast<unsigned char>(bytes[at])));
+    const unsigned next = cls < here.entries ? here.row[cls] : 0;
+    if (next == 0 || next >= t.states.size()) break;
+    state = next;
+    ++at;
+  }
+  if (action < 0 || static_cast<size_t>(action) >= t.actions.size()) return StretchMatch::kOther;
+  const LexActionRecord& a = t.actions[static_cast<size_t>(action)];
+  if (a.number < 0 || a.kind != LexActionKind::kToken || a.terminal != T_LITERAL || a.next_start != 0) {
+    return StretchMatch::kOther;
+  }
+  counts_line = a.counts_line;
+  return StretchMatch::kLiteral;
+}
+
+}  // namespace
+
+void Lexer::take_literal_stretch(LiteralStretch& out) {
+  State& s = *s_;
+  out = LiteralStretch{};
+  if (s.start_state >= kStartStateLimit) return;
+  const uint8_t* kind = s.plain.kind[s.start_state].data();
+  const uint8_t* stops = s.plain.few_stops[s.start_state] ? s.plain.stops[s.start_state].data() : nullptr;
+  size_t start = s.scan_pos;
+  size_t at = start;
+  if (at == s.buffer.size()) {
+    if (!s.refill(start, at)) return;
+    s.scan_pos = start;
+  }
+  int64_t tokens = 0;
+  size_t last_size = 0;
+  for (;;) {
+    const char* bytes = s.buffer.data();
+    // A token is only taken when its right offset fits in 32 bits; past
+    // that, next_token meets the byte and raises the Overflow.
+    const int64_t room = int64_t{INT32_MAX} - s.buffer_origin;
+    const size_t end = std::min(s.buffer.size(), static_cast<size_t>(std::max<int64_t>(room, 0)));
+    const size_t plain_end = skip_plain(bytes, at, end, kind, stops);
+    if (plain_end > at) {
+      tokens += static_cast<int64_t>(plain_end - at);
+      last_size = 1;
+      at = plain_end;
+    }
+    if (at >= end) break;
+    if (kind[static_cast<unsigned char>(bytes[at])] == kPlainNewline) {
+      s.ctx.state.newline_at(static_cast<int32_t>(s.buffer_origin + static_cast<int64_t>(at)));
+      ++tokens;
+      last_size = 1;
+      ++at;
+      continue;
+    }
+    size_t length = 0;
+    bool counts_line = false;
+    const StretchMatch m =
+        match_for_stretch(s.tables, s.start_state, bytes, at, s.buffer.size(), s.input_done, length, counts_line);
+    if (m == StretchMatch::kNeedMore) {
+      // Only a stretch that has taken nothing may read on: the refill drops
+      // the bytes before the token, and a taken stretch still views them.
+      if (at != start || !s.refill(start, at)) break;
+      continue;
+    }
+    if (m == StretchMatch::kOther || static_cast<int64_t>(at + length) > room) break;
+    if (counts_line) s.ctx.state.newline_at(static_cast<int32_t>(s.buffer_origin + static_cast<int64_t>(at)));
+    ++tokens;
+    last_size = length;
+    at += length;
+  }
+  s.scan_pos = at;
+  out.text = std::string_view(s.buffer.data() + start, at - start);
+  out.tokens = tokens;
+  out.last_size = last_size;
+  out.left = static_cast<int32_t>(s.buffer_origin + static_cast<int64_t>(start));
 }
 
 }  // namespace sigview

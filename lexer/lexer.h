@@ -20,6 +20,14 @@ const LexerTables& build_lexer_tables();
 /// every call returns another EOF token at the newest line start. Token texts
 /// are copied into `arena`. An illegal character is reported through
 /// report_error (which throws Error).
+/// A stretch of plain-text tokens taken whole by Lexer::take_literal_stretch.
+struct LiteralStretch {
+  std::string_view text;  // the bytes of its tokens, back to back; valid until the scanner is next called
+  int64_t tokens = 0;     // how many LITERAL tokens it holds
+  size_t last_size = 0;   // the size of the last of them, at the end of `text`
+  int32_t left = 0;       // file offset of text[0]
+};
+
 class Lexer {
  public:
   Lexer(InFile& input, const ErrorContext& ctx, const LexerTables& tables, Arena& arena);
@@ -28,6 +36,14 @@ class Lexer {
   Lexer& operator=(const Lexer&) = delete;
 
   Token next_token();
+
+  /// Takes, from where the last token ended, the tokens that are LITERALs
+  /// leaving the start state as it is (plain text), as long as they lie in
+  /// the bytes read so far; counts their newlines. Stops before any other
+  /// token, and at the end of the input. An empty stretch (tokens == 0)
+  /// means the next token is not such a LITERAL or the input has ended; it
+  /// is then left for next_token.
+  void take_literal_stretch(LiteralStretch& out);
 
  private:
   struct State;

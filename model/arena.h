@@ -12,6 +12,7 @@
 #include <sys/mman.h>
 #include <memory>
 #include <new>
+#include <stdexcept>
 #include <string_view>
 #include <type_traits>
 #include <vector>
@@ -26,6 +27,7 @@ class Arena {
 
   ~Arena() {
     for (Block& b : blocks_) std::free(b.data);
+    for (void* b : growable_) std::free(b);
   }
 
   void* allocate(size_t size, size_t align) {
@@ -63,6 +65,38 @@ class Arena {
     char* p = static_cast<char*>(allocate(text.size(), 1));
     std::memcpy(p, text.data(), text.size());
     return {p, text.size()};
+  }
+
+  /// A buffer of `capacity` bytes that starts with the first `keep` bytes of
+  /// `old` (nullptr, or a buffer this function gave before, which it
+  /// replaces); it lives as long as the arena. Meant for a few large texts
+  /// that keep growing; large ones are huge-page aligned and advised, like
+  /// the large blocks.
+  char* regrow(char* old, size_t keep, size_t capacity) {
+    size_t i = growable_.size();
+    if (old == nullptr) {
+      growable_.push_back(nullptr);
+    } else {
+      while (i > 0 && growable_[i - 1] != old) --i;
+      if (i == 0) throw std::logic_error("arena: regrow of a foreign buffer");
+      --i;
+    }
+    void* grown = nullptr;
+    if (capacity < kPage) {
+      grown = std::realloc(growable_[i], capacity);
+      if (grown == nullptr) throw std::bad_alloc();
+    } else {
+      const size_t size = (capacity + kPage - 1) & ~(kPage - 1);
+      grown = std::aligned_alloc(kPage, size);
+      if (grown == nullptr) throw std::bad_alloc();
+#ifdef MADV_HUGEPAGE
+      ::madvise(grown, size, MADV_HUGEPAGE);
+#endif
+      if (keep > 0) std::memcpy(grown, growable_[i], keep);
+      std::free(growable_[i]);
+    }
+    growable_[i] = grown;
+    return static_cast<char*>(grown);
   }
 
   /// Bytes handed out so far (for memory accounting in tests and benches).
@@ -104,6 +138,7 @@ class Arena {
     return t;
   }();
   std::vector<Block> blocks_;
+  std::vector<void*> growable_;  // the buffers of regrow
   size_t capacity_ = 0;
   size_t used_ = 0;
   size_t bytes_ = 0;

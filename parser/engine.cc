@@ -1,8 +1,10 @@
 #include "parser/engine.h"
 
-#include <string>
 #include <algorithm>
+#include <cstring>
+#include <new>
 #include <stdexcept>
+#include <string>
 
 #include "parser/repair.h"
 
@@ -43,58 +45,28 @@ void TokenBuffer::release_before(int64_t pos) {
   count_ -= drop;
 }
 
-// ---------------------------------------------------------------------------
-// Stack cells
-
-StackCell* StackPool::push(StackCell* below, int32_t state, Slot value) {
-  StackCell* cell = free_;
-  if (cell != nullptr) {
-    free_ = cell->below;
-  } else {
-    constexpr size_t kChunk = 1024;
-    if (chunks_.empty() || chunk_used_ == kChunk) {
-      chunks_.push_back(std::make_unique<StackCell[]>(kChunk));
-      chunk_used_ = 0;
-    }
-    cell = &chunks_.back()[chunk_used_++];
-  }
-  if (below != nullptr) ++below->refs;
-  cell->below = below;
-  cell->refs = 1;
-  cell->state = state;
-  cell->value = value;
-  ++live_;
-  return cell;
-}
-
-void StackPool::release(StackCell* cell) {
-  // A loop down the chain: a deep stack is never freed recursively.
-  while (cell != nullptr && --cell->refs == 0) {
-    StackCell* below = cell->below;
-    cell->below = free_;
-    free_ = cell;
-    --live_;
-    cell = below;
-  }
+void TokenBuffer::skip_to(int64_t pos, const Token& token) {
+  if (pos < base_ + static_cast<int64_t>(count_)) throw std::logic_error("token position already scanned");
+  base_ = pos;
+  count_ = 1;
+  ring_[static_cast<size_t>(pos) & (ring_.size() - 1)] = token;
 }
 
 // ---------------------------------------------------------------------------
 // Rule action: every reduction builds one node holding all its symbols.
 
-const Node* make_node(Arena& arena, int rule, const StackCell* top, int32_t default_pos) {
-  const int length = kRules[rule].length;
-  Slot* slots = arena.make_array<Slot>(static_cast<size_t>(length));
-  // The top entry is the last symbol; fill the slots from the right.
-  const StackCell* cell = top;
-  for (int i = length - 1; i >= 0; --i) {
-    // The initial entry (no cell below it) is never part of a right-hand side.
-    if (cell == nullptr || cell->below == nullptr) throw std::logic_error("parse stack underflow");
-    slots[i] = cell->value;
-    cell = cell->below;
-  }
+const Node* make_node(Arena& arena, int rule, const ParseStack& stack, int32_t default_pos) {
+  const size_t length = kRules[rule].length;
+  // The initial entry is never part of a right-hand side.
+  if (length >= stack.height) throw std::logic_error("parse stack underflow");
+  static_assert(alignof(Node) >= alignof(Slot) && sizeof(Node) % alignof(Slot) == 0);
+  void* memory = arena.allocate(sizeof(Node) + length * sizeof(Slot), alignof(Node));
+  Slot* slots = length > 0 ? reinterpret_cast<Slot*>(static_cast<char*>(memory) + sizeof(Node)) : nullptr;
+  const Slot* first = stack.values.data() + (stack.height - length);
+  for (size_t i = 0; i < length; ++i) new (slots + i) Slot(first[i]);
   const int32_t left = length > 0 ? slots[0].left : default_pos;
-  return arena.make<Node>(static_cast<uint16_t>(rule), static_cast<uint16_t>(length), left,
-                          static_cast<const Slot*>(slots));
+  return new (memory) Node{static_cast<uint16_t>(rule), static_cast<uint16_t>(length), left,
+                           static_cast<const Slot*>(slots)};
 }
 
 // ---------------------------------------------------------------------------
@@ -110,15 +82,80 @@ Slot token_slot(const Token& token) {
   return Slot{nullptr, has_text(token.terminal) ? token.text : std::string_view{}, token.left};
 }
 
+// The number of the rule whose text is `text`; the grammar is fixed, so a
+// missing one is a broken build.
+int rule_named(std::string_view text) {
+  for (int r = 0; r < kRuleCount; ++r) {
+    if (text == kRules[r].text) return r;
+  }
+  throw std::logic_error("no rule " + std::string(text));
+}
+
+// The two rules that build a run of plain-text tokens.
+struct LiteralRules {
+  int first = rule_named("literals ::= LITERAL");           // starts a run
+  int more = rule_named("literals ::= literals LITERAL");   // adds a token to it
+};
+
+const LiteralRules& literal_rules() {
+  static const LiteralRules rules;
+  return rules;
+}
+
+// The state a LITERAL is shifted into when it can only be added to the run
+// below it: every state that shifts LITERAL there has "literals" on top,
+// and the state reduces by "literals ::= literals LITERAL" whatever comes
+// next, which leads back to the same state. -1 when the tables have no such
+// state (tables without default reductions).
+int literal_append_state(const ParseTables& tables) {
+  const int more = literal_rules().more;
+  int found = -1;
+  for (int s = 0; s < kStateCount; ++s) {
+    const Action shift = lookup_action(tables, s, T_LITERAL);
+    if (shift.kind != ActionKind::Shift) continue;
+    const int w = shift.value;
+    const ActionRow& row = tables.action_rows[tables.row_of_state[static_cast<size_t>(w)]];
+    if (row.count != 0 || row.default_action.kind != ActionKind::Reduce || row.default_action.value != more) continue;
+    if (found >= 0 && found != w) return -1;
+    found = w;
+  }
+  return found;
+}
+
 // The literal run being built when runs are joined: its node and slot, and
 // the buffer that holds its text so far (doubling, so appends are amortised
-// constant time).
+// constant time; large ones grow in place where the system can).
 struct LiteralRun {
   const Node* node = nullptr;
   Slot* slot = nullptr;
   char* buffer = nullptr;
   size_t length = 0;
   size_t capacity = 0;
+  bool growable = false;  // `buffer` came from Arena::regrow
+
+  void append(Arena& arena, std::string_view piece) {
+    const size_t needed = length + piece.size();
+    if (needed > capacity) {
+      // Small runs live in the arena's blocks; from 64 KiB on, in a buffer
+      // of their own.
+      constexpr size_t kGrowable = 64u << 10;
+      const size_t grown_capacity = std::max<size_t>(64, needed * 2);
+      if (grown_capacity >= kGrowable) {
+        char* grown = arena.regrow(growable ? buffer : nullptr, growable ? length : 0, grown_capacity);
+        if (!growable) std::memcpy(grown, slot->text().data(), length);
+        buffer = grown;
+        growable = true;
+      } else {
+        char* grown = static_cast<char*>(arena.allocate(grown_capacity, 1));
+        if (length > 0) std::memcpy(grown, slot->text().data(), length);
+        buffer = grown;
+      }
+      capacity = grown_capacity;
+    }
+    if (!piece.empty()) std::memcpy(buffer + length, piece.data(), piece.size());
+    length = needed;
+    *slot = Slot(nullptr, std::string_view(buffer, length), slot->left);
+  }
 };
 
 // literals ::= LITERAL starts a run; literals ::= literals LITERAL appends to
@@ -126,50 +163,58 @@ struct LiteralRun {
 // extended in place: the earlier, shorter values of it stay only on stack
 // entries that have been popped or in saved configurations, which the repair
 // reads without building anything, so no reader ever sees the change.
-const Node* reduce_literals(Arena& arena, LiteralRun& run, int rule, const StackCell* top) {
-  const Slot literal = top->value;
-  if (rule == 10 && top->below != nullptr && run.node != nullptr && top->below->value.node() == run.node) {
-    const std::string_view piece = literal.text();
-    const size_t needed = run.length + piece.size();
-    if (needed > run.capacity) {
-      const std::string_view so_far = run.slot->text();
-      const size_t capacity = std::max<size_t>(64, needed * 2);
-      char* grown = static_cast<char*>(arena.allocate(capacity, 1));
-      std::copy(so_far.begin(), so_far.end(), grown);
-      run.buffer = grown;
-      run.capacity = capacity;
-    }
-    std::copy(piece.begin(), piece.end(), run.buffer + run.length);
-    run.length = needed;
-    *run.slot = Slot(nullptr, std::string_view(run.buffer, run.length), run.slot->left);
+const Node* reduce_literals(Arena& arena, LiteralRun& run, int rule, const ParseStack& stack) {
+  const Slot literal = stack.values[stack.height - 1];
+  if (rule == literal_rules().more) {
+    if (run.node == nullptr || stack.values[stack.height - 2].node() != run.node) return nullptr;  // an ordinary node
+    run.append(arena, literal.text());
     return run.node;
   }
-  if (rule == 10) return nullptr;  // not the run being built: an ordinary node
   Slot* slot = arena.make_array<Slot>(1);
   *slot = literal;
-  run = LiteralRun{arena.make<Node>(static_cast<uint16_t>(9), static_cast<uint16_t>(1), literal.left,
+  run = LiteralRun{arena.make<Node>(static_cast<uint16_t>(rule), static_cast<uint16_t>(1), literal.left,
                                     static_cast<const Slot*>(slot)),
-                   slot, nullptr, literal.text().size(), 0};
+                   slot, nullptr, literal.text().size(), 0, false};
   return run.node;
 }
 
-// Owns the running stack and the saved configurations, so that their cells
-// go back to the pool however the parse ends.
-struct LoopState {
-  StackPool pool;
-  StackCell* top = nullptr;
-  ConfigQueue queue;  // oldest first; at most kDeferralDistance + 1
-
-  ~LoopState() {
-    for (size_t i = 0; i < queue.size(); ++i) pool.release(queue[i].stack);
-    pool.release(top);
-  }
-
-  void save(int64_t token_pos) {
-    pool.retain(top);
-    queue.push_back(Configuration{top, token_pos});
-  }
-};
+// The parse after a LITERAL has been shifted into the append state: the
+// plain-text tokens after it are taken from the scanner whole. Each of them
+// but the last is added to the run as its reduction would add it; the last
+// takes the shifted token's place on the stack, and the token buffer and
+// the saved configurations are left as the token-by-token parse leaves them
+// after shifting it: the stack is the same in both, with the append state
+// on top. Returns the stream position of the new top token.
+int64_t take_literal_run(const ParseRun& run, ParseStack& stack, LiteralRun& literal_run,
+                         SavedConfigurations& saved, int64_t pos) {
+  if (literal_run.node == nullptr || stack.values[stack.height - 2].node() != literal_run.node) return pos;
+  LiteralStretch stretch;
+  run.lexer->take_literal_stretch(stretch);
+  if (stretch.tokens == 0) return pos;
+  literal_run.append(run.arena, stack.values[stack.height - 1].text());
+  int64_t taken = 0;
+  int32_t last_left = 0;
+  size_t last_size = 0;
+  do {
+    literal_run.append(run.arena, stretch.text);
+    taken += stretch.tokens;
+    last_size = stretch.last_size;
+    last_left = stretch.left + static_cast<int32_t>(stretch.text.size() - last_size);
+    run.lexer->take_literal_stretch(stretch);
+  } while (stretch.tokens > 0);
+  // The last token leaves the run again: its reduction follows as usual.
+  const std::string_view last_text =
+      run.arena.copy(std::string_view(literal_run.buffer + literal_run.length - last_size, last_size));
+  literal_run.length -= last_size;
+  *literal_run.slot = Slot(nullptr, std::string_view(literal_run.buffer, literal_run.length), literal_run.slot->left);
+  stack.values[stack.height - 1] = Slot{nullptr, last_text, last_left};
+  pos += taken;
+  run.tokens.skip_to(pos, Token{T_LITERAL, last_text, last_left, last_left + static_cast<int32_t>(last_size)});
+  if (run.stats != nullptr) run.stats->reductions[literal_rules().more] += taken;
+  // The configuration saved after the shift before the last token.
+  saved.save(stack, pos);
+  return pos;
+}
 
 }  // namespace
 
@@ -183,54 +228,50 @@ int goto_state(const ParseRun& run, int state, int nonterminal) {
 }
 
 const Node* parse_tokens(const ParseRun& run) {
-  LoopState loop;
+  const LiteralRules& literal = literal_rules();
+  const int append_state = run.fast_literal_runs && run.join_literal_runs && run.lexer != nullptr
+                               ? literal_append_state(run.tables)
+                               : -1;
+  ParseStack stack;
+  SavedConfigurations saved;
   LiteralRun literal_run;
   int64_t pos = 0;
   Token look = run.tokens.at(pos);
   // The initial entry sits at the first token's left offset.
-  loop.top = loop.pool.push(nullptr, 0, Slot{nullptr, {}, look.left});
-  loop.save(pos);
-  int deferral = kDeferralDistance;
+  stack.push(0, Slot{nullptr, {}, look.left});
+  saved.save(stack, pos);
 
   for (;;) {
-    const Action action = lookup_action(run.tables, loop.top->state, look.terminal);
+    const Action action = lookup_action(run.tables, stack.top_state(), look.terminal);
     switch (action.kind) {
       case ActionKind::Shift: {
-        StackCell* pushed = loop.pool.push(loop.top, action.value, token_slot(look));
-        loop.pool.release(loop.top);
-        loop.top = pushed;
+        stack.push(action.value, token_slot(look));
+        if (action.value == append_state) pos = take_literal_run(run, stack, literal_run, saved, pos);
         // Read the next token before any reduction, then record the configuration.
         look = run.tokens.at(++pos);
-        loop.save(pos);
-        if (deferral > 0) {
-          --deferral;
-        } else {
-          loop.pool.release(loop.queue.front().stack);
-          loop.queue.pop_front();
-          run.tokens.release_before(loop.queue.front().token_pos);
-        }
+        saved.save(stack, pos);
+        run.tokens.release_before(saved.older.token_pos);
         break;
       }
       case ActionKind::Reduce: {
         const int rule = action.value;
         const Node* node = nullptr;
-        if (run.join_literal_runs && (rule == 9 || rule == 10)) {
-          node = reduce_literals(run.arena, literal_run, rule, loop.top);
+        if (run.join_literal_runs && (rule == literal.first || rule == literal.more)) {
+          node = reduce_literals(run.arena, literal_run, rule, stack);
         }
-        if (node == nullptr) node = make_node(run.arena, rule, loop.top, look.left);
-        StackCell* rest = loop.top;
-        for (int i = 0; i < kRules[rule].length; ++i) rest = rest->below;
-        const int target = goto_state(run, rest->state, kRules[rule].lhs);
-        StackCell* pushed = loop.pool.push(rest, target, Slot{node, {}, node->left});
-        loop.pool.release(loop.top);
-        loop.top = pushed;
+        if (node == nullptr) node = make_node(run.arena, rule, stack, look.left);
+        const size_t rest = stack.height - kRules[rule].length;
+        saved.before_pop(stack, rest);
+        stack.height = rest;
+        const int target = goto_state(run, stack.top_state(), kRules[rule].lhs);
+        stack.push(target, Slot{node, {}, node->left});
         if (run.stats != nullptr) ++run.stats->reductions[rule];
         break;
       }
       case ActionKind::Accept:
-        return loop.top->value.node();
+        return stack.values[stack.height - 1].node();
       case ActionKind::Error:
-        repair_syntax_error(run, loop.queue, look);
+        repair_syntax_error(run, stack, saved, look);
     }
   }
 }

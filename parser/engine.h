@@ -5,20 +5,23 @@
 
 #include <cstdint>
 #include <stdexcept>
-#include <vector>
 #include <functional>
-#include <memory>
+#include <utility>
 #include <vector>
 
 #include "model/arena.h"
 #include "model/error.h"
+#include "lexer/lexer.h"
 #include "model/syntax.h"
 #include "parser/tables.h"
 
 namespace sigview {
 
 /// Fixed engine settings; they decide the text of every syntax-error message.
-constexpr int kDeferralDistance = 15;  // shifts during which the configuration queue only grows
+// The configurations of the last kDeferralDistance + 1 shifts are candidates
+// for a repair; with these settings only the newest two can be reported, so
+// only those are kept (see SavedConfigurations).
+constexpr int kDeferralDistance = 15;
 constexpr int kRepairLookahead = 0;    // how far past the error a check parse is asked to get
 constexpr int kMinAdvance = 1;         // the least score a repair must reach to be reported
 
@@ -37,6 +40,11 @@ class TokenBuffer {
   /// Forgets the tokens before `pos`; they are never asked for again.
   void release_before(int64_t pos);
 
+  /// Records `token` as the token at `pos` when the tokens up to it were
+  /// taken from the scanner directly (a plain-text run taken whole): every
+  /// earlier position is forgotten, and the next scan gives position pos + 1.
+  void skip_to(int64_t pos, const Token& token);
+
   /// Tokens currently held (for memory checks in tests).
   size_t held() const { return count_; }
 
@@ -44,77 +52,85 @@ class TokenBuffer {
   void grow();
 
   Scan scan_;
-  std::vector<Token> ring_ = std::vector<Token>(32);  // position p lives at ring_[p & mask]
+  std::vector<Token> ring_ = std::vector<Token>(8);  // position p lives at ring_[p & mask]
   int64_t base_ = 0;   // oldest position held
   size_t count_ = 0;   // positions base_ .. base_ + count_ - 1 are held
   bool saw_eof_ = false;
 };
 
-/// One entry of the persistent parse stack. Cells are shared between the
-/// running parse and the saved configurations and are recycled by reference
-/// count, so a long parse keeps only the cells still reachable.
-struct StackCell {
-  StackCell* below = nullptr;  // the entry under this one; nullptr for the initial entry
-  int32_t refs = 0;            // holders: the cell above, saved configurations, the running parse
-  int32_t state = 0;           // automaton state
-  Slot value;                  // the token (text, left) or the reduced nonterminal (node, left)
-};
+/// The parse stack: automaton states and the values beside them, in two
+/// arrays that grow by doubling. Entry 0 is the initial entry.
+struct ParseStack {
+  std::vector<int16_t> states;
+  std::vector<Slot> values;
+  size_t height = 0;
 
-/// Allocates and recycles StackCells; freeing a chain is a loop, not recursion.
-class StackPool {
- public:
-  StackPool() = default;
-  StackPool(const StackPool&) = delete;
-  StackPool& operator=(const StackPool&) = delete;
-
-  /// A new cell on top of `below` (which gains a holder), held once by the caller.
-  StackCell* push(StackCell* below, int32_t state, Slot value);
-  void retain(StackCell* cell) { ++cell->refs; }
-  /// Drops one holder; cells nobody holds any more go back to the free list.
-  void release(StackCell* cell);
-
-  /// Cells in use (for memory checks in tests).
-  size_t live() const { return live_; }
+  void push(int state, Slot value) {
+    if (height == states.size()) grow();
+    states[height] = static_cast<int16_t>(state);
+    values[height] = value;
+    ++height;
+  }
+  int top_state() const { return states[height - 1]; }
 
  private:
-  std::vector<std::unique_ptr<StackCell[]>> chunks_;
-  size_t chunk_used_ = 0;
-  StackCell* free_ = nullptr;  // linked through `below`
-  size_t live_ = 0;
+  void grow() {
+    const size_t size = states.empty() ? 256 : states.size() * 2;
+    states.resize(size);
+    values.resize(size);
+  }
 };
 
-/// A parser configuration saved right after a shift: the stack and the
-/// position of the token that followed the shift.
+/// A parser configuration saved right after a shift: the stack as it was
+/// then, and the position of the token that followed the shift. The stack is
+/// not copied: its entries below `low` are still the running stack's, and
+/// the ones from `low` up to `height` are kept in `popped` as the reductions
+/// since the shift took them off (popped[k] is entry height - 1 - k).
 struct Configuration {
-  StackCell* stack = nullptr;  // holds one reference while queued
+  size_t height = 0;
+  size_t low = 0;
+  std::vector<int16_t> popped;
   int64_t token_pos = 0;
+
+  /// The state of entry `i` (i < height) of the saved stack.
+  int state(const ParseStack& stack, size_t i) const {
+    return i < low ? stack.states[i] : popped[height - 1 - i];
+  }
 };
 
-/// The saved configurations, oldest first: a fixed ring, so saving one after
-/// every shift costs no allocation. The parse keeps at most
-/// kDeferralDistance + 1; one more is held for a moment between the save
-/// after a shift and the drop of the oldest.
-class ConfigQueue {
- public:
-  static constexpr size_t kCapacity = kDeferralDistance + 2;
+/// The configurations the repair can use. With a look-ahead of 0 and a
+/// least advance of 1 a candidate can only be reported when it deletes at
+/// least p + 2 tokens (p: the configuration's distance from the error) and
+/// at most three are deleted, so only the two newest configurations can
+/// yield a report; the older ones' check parses read no token that the
+/// newest one's do not, so dropping them changes no message.
+struct SavedConfigurations {
+  Configuration newest;   // the one whose token is the offending token
+  Configuration older;    // the one saved a shift before it, when `count` is 2
+  int count = 0;          // 1 until the first shift, then 2
 
-  size_t size() const { return size_; }
-  const Configuration& operator[](size_t i) const { return ring_[(head_ + i) % kCapacity]; }
-  const Configuration& front() const { return ring_[head_]; }
-  void push_back(const Configuration& c) {
-    if (size_ == kCapacity) throw std::logic_error("configuration queue overflow");
-    ring_[(head_ + size_) % kCapacity] = c;
-    ++size_;
+  /// Saves the stack after a shift; the newest becomes the older one.
+  void save(const ParseStack& stack, int64_t token_pos) {
+    std::swap(newest, older);
+    newest.height = stack.height;
+    newest.low = stack.height;
+    newest.popped.clear();
+    newest.token_pos = token_pos;
+    if (count < 2) ++count;
   }
-  void pop_front() {
-    head_ = (head_ + 1) % kCapacity;
-    --size_;
+
+  /// Called before a reduction takes the stack down to `height`: keeps the
+  /// states it takes off that a saved stack still holds.
+  void before_pop(const ParseStack& stack, size_t height) {
+    keep(newest, stack, height);
+    if (count == 2) keep(older, stack, height);
   }
 
  private:
-  Configuration ring_[kCapacity];
-  size_t head_ = 0;
-  size_t size_ = 0;
+  static void keep(Configuration& c, const ParseStack& stack, size_t height) {
+    for (size_t i = c.low; i > height; --i) c.popped.push_back(stack.states[i - 1]);
+    if (height < c.low) c.low = height;
+  }
 };
 
 /// Counts of the reductions made by the main parse (not by check parses).
@@ -140,12 +156,15 @@ struct ParseRun {
   /// token at a time (needs join_literal_runs). The parse, its messages and
   /// its locations are the same either way.
   bool fast_literal_runs = false;
+  /// The scanner the tokens come from; needed by fast_literal_runs.
+  Lexer* lexer = nullptr;
 };
 
 /// The node of one reduction of `rule`: its slots are copied from the top
-/// kRules[rule].length entries under and including `top`, first symbol
-/// first. An empty rule gets `default_pos` as its left offset.
-const Node* make_node(Arena& arena, int rule, const StackCell* top, int32_t default_pos);
+/// kRules[rule].length entries of `stack`, first symbol first. An empty
+/// rule gets `default_pos` as its left offset. Node and slots are one
+/// allocation.
+const Node* make_node(Arena& arena, int rule, const ParseStack& stack, int32_t default_pos);
 
 /// The goto of `state` on `nonterminal`; a missing entry (impossible with
 /// the generated tables) is reported as an internal error.

@@ -29,34 +29,6 @@ TEST(TokenBufferTest, ScansEachPositionOnceAndNeverPastEof) {
   EXPECT_EQ(tokens.at(2).terminal, T_EOF);
 }
 
-TEST(StackPoolTest, SharedCellsLiveUntilTheirLastHolderLetsGo) {
-  StackPool pool;
-  StackCell* base = pool.push(nullptr, 0, Slot{});
-  StackCell* a = pool.push(base, 1, Slot{});
-  pool.release(base);  // now held only by a
-  pool.retain(a);      // a saved configuration
-  StackCell* b = pool.push(a, 2, Slot{});
-  pool.release(a);     // the running parse moves on to b
-  EXPECT_EQ(pool.live(), 3u);
-  pool.release(b);  // b goes; a stays for the configuration
-  EXPECT_EQ(pool.live(), 2u);
-  pool.release(a);
-  EXPECT_EQ(pool.live(), 0u);
-}
-
-TEST(StackPoolTest, FreesAMillionDeepChainWithoutRecursion) {
-  StackPool pool;
-  StackCell* top = pool.push(nullptr, 0, Slot{});
-  for (int i = 0; i < 1000000; ++i) {
-    StackCell* next = pool.push(top, 1, Slot{});
-    pool.release(top);
-    top = next;
-  }
-  EXPECT_EQ(pool.live(), 1000001u);
-  pool.release(top);
-  EXPECT_EQ(pool.live(), 0u);
-}
-
 // ---------------------------------------------------------------------------
 // Nodes of whole files
 

@@ -19,6 +19,7 @@ std::vector<ParseItem> parse_input(InFile& input, const ParseContext& pc) {
     ParseRun run{pc.parse_tables, tokens, arena, pc.error_context};
     run.join_literal_runs = true;
     run.fast_literal_runs = pc.fast_literal_runs;
+    run.lexer = &lexer;
     const Node* start = parse_tokens(run);
     return build_items(start, pc.env);
   } catch (const Error&) {

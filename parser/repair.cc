@@ -1,6 +1,8 @@
 // Syntax-error repair. The steps:
 //  1. Number the saved configurations by distance from the error: the newest
-//     (whose token is the offending one) is position 0, the oldest n - 1.
+//     (whose token is the offending one) is position 0, the one saved a
+//     shift before it 1 (only these two can yield a report; see
+//     SavedConfigurations).
 //  2. Build the candidates in tie-break order: insertions of each correction
 //     terminal before each configuration's token, then substitutions of that
 //     token, then deletions of one, two and three tokens starting at it;
@@ -25,34 +27,38 @@ namespace {
 constexpr int kFirstCorrection = T_HEADER;
 constexpr int kLastCorrection = T_PASS;
 
-// A parse stack for check parses: the saved stack, never changed, plus the
-// states pushed on top of it. Check parses keep only states: the values they
-// would build are dropped unread, and building none has the same effect.
+// A parse stack for check parses: a saved configuration's stack, never
+// changed, plus the states pushed on top of it. Check parses keep only
+// states: the values they would build are dropped unread, and building none
+// has the same effect.
 class CheckStack {
  public:
-  explicit CheckStack(const StackCell* saved) : saved_(saved) {}
+  CheckStack(const ParseStack& stack, const Configuration& saved)
+      : stack_(stack), saved_(saved), depth_(saved.height) {}
 
-  int32_t top_state() const { return pushed_.empty() ? saved_->state : pushed_.back(); }
+  int32_t top_state() const { return pushed_.empty() ? saved_.state(stack_, depth_ - 1) : pushed_.back(); }
   void push(int32_t state) { pushed_.push_back(state); }
   void pop(int count) {
     for (int i = 0; i < count; ++i) {
       if (!pushed_.empty()) {
         pushed_.pop_back();
       } else {
-        saved_ = saved_->below;
+        --depth_;
       }
     }
   }
 
  private:
-  const StackCell* saved_;
+  const ParseStack& stack_;
+  const Configuration& saved_;
+  size_t depth_;  // entries of the saved stack still on this one
   std::vector<int32_t> pushed_;
 };
 
 // One candidate change at the configuration at distance `position`.
 struct Candidate {
   int position = 0;         // p: distance of the configuration from the error
-  const StackCell* stack = nullptr;  // the configuration's saved stack
+  const Configuration* config = nullptr;  // the configuration it starts from
   bool has_inserted = false;
   Token inserted;           // the token put in (insertions and substitutions)
   int deleted = 0;          // number of tokens taken out
@@ -62,9 +68,9 @@ struct Candidate {
 };
 
 // Runs the check parse of `c` and returns its score.
-int64_t check_parse(const ParseRun& run, const Candidate& c) {
+int64_t check_parse(const ParseRun& run, const ParseStack& main_stack, const Candidate& c) {
   int64_t distance = c.position + (c.has_inserted ? 1 : 0) - c.deleted + kRepairLookahead + 1;
-  CheckStack stack(c.stack);
+  CheckStack stack(main_stack, *c.config);
   Token current = c.has_inserted ? c.inserted : run.tokens.at(c.resume);
   int64_t next = c.has_inserted ? c.resume : c.resume + 1;
   bool accepted = false;
@@ -101,15 +107,17 @@ std::string terminal_list_text(const ParseRun& run, int64_t first, int count) {
 
 }  // namespace
 
-void repair_syntax_error(const ParseRun& run, const ConfigQueue& queue,
+void repair_syntax_error(const ParseRun& run, const ParseStack& stack, const SavedConfigurations& saved,
                          const Token& offending) {
-  const int n = static_cast<int>(queue.size());
+  const int n = saved.count;
+  // Position p counts back from the error: 0 is the newest configuration.
+  auto config_at = [&](int p) -> const Configuration& { return p == 0 ? saved.newest : saved.older; };
   bool found = false;
   Candidate best;
   int64_t best_score = 0;
   // Keeps the first candidate of the best score: a later tie does not replace it.
   auto consider = [&](const Candidate& c) {
-    const int64_t score = check_parse(run, c);
+    const int64_t score = check_parse(run, stack, c);
     if (score >= kMinAdvance && (!found || score > best_score)) {
       found = true;
       best = c;
@@ -119,12 +127,12 @@ void repair_syntax_error(const ParseRun& run, const ConfigQueue& queue,
 
   // Insertions: t in front of the configuration's token, at its left offset.
   for (int p = n - 1; p >= 0; --p) {
-    const Configuration& config = queue[static_cast<size_t>(n - 1 - p)];
+    const Configuration& config = config_at(p);
     const Token token = run.tokens.at(config.token_pos);
     for (int t = kFirstCorrection; t <= kLastCorrection; ++t) {
       Candidate c;
       c.position = p;
-      c.stack = config.stack;
+      c.config = &config;
       c.has_inserted = true;
       c.inserted = Token{static_cast<uint8_t>(t), {}, token.left, token.left};
       c.resume = config.token_pos;
@@ -136,13 +144,13 @@ void repair_syntax_error(const ParseRun& run, const ConfigQueue& queue,
   // Substitutions: t in place of the configuration's token, at its right
   // offset; end of input is never replaced.
   for (int p = n - 1; p >= 0; --p) {
-    const Configuration& config = queue[static_cast<size_t>(n - 1 - p)];
+    const Configuration& config = config_at(p);
     const Token token = run.tokens.at(config.token_pos);
     if (token.terminal == T_EOF) continue;
     for (int t = kFirstCorrection; t <= kLastCorrection; ++t) {
       Candidate c;
       c.position = p;
-      c.stack = config.stack;
+      c.config = &config;
       c.has_inserted = true;
       c.inserted = Token{static_cast<uint8_t>(t), {}, token.right, token.right};
       c.deleted = 1;
@@ -157,7 +165,7 @@ void repair_syntax_error(const ParseRun& run, const ConfigQueue& queue,
   // end of input is never deleted.
   for (int count = 1; count <= 3; ++count) {
     for (int p = n - 1; p >= 0; --p) {
-      const Configuration& config = queue[static_cast<size_t>(n - 1 - p)];
+      const Configuration& config = config_at(p);
       bool reaches_eof = false;
       for (int i = 0; i < count && !reaches_eof; ++i) {
         reaches_eof = run.tokens.at(config.token_pos + i).terminal == T_EOF;
@@ -166,7 +174,7 @@ void repair_syntax_error(const ParseRun& run, const ConfigQueue& queue,
       run.tokens.at(config.token_pos + count);  // the token after the deletion is read here
       Candidate c;
       c.position = p;
-      c.stack = config.stack;
+      c.config = &config;
       c.deleted = count;
       c.first_deleted = config.token_pos;
       c.resume = config.token_pos + count;
