@@ -13,7 +13,7 @@ namespace sigview {
 // ---------------------------------------------------------------------------
 // Token buffer
 
-const Token& TokenBuffer::at(int64_t pos) {
+const Token& TokenBuffer::scan_to(int64_t pos) {
   if (pos < base_) throw std::logic_error("token position already released");
   while (static_cast<size_t>(pos - base_) >= count_) {
     // After EOF the stream only repeats it; the scanner is not asked again.

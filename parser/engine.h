@@ -35,7 +35,12 @@ class TokenBuffer {
 
   /// The token at `pos`, scanning up to it if it has not been read yet. Once
   /// EOF has been scanned the scanner is never asked again.
-  const Token& at(int64_t pos);
+  const Token& at(int64_t pos) {
+    // The common case: a position already held (the main parse asks for
+    // each position once, just after the scan that made it the newest).
+    if (pos >= base_ && static_cast<size_t>(pos - base_) < count_) return ring_[static_cast<size_t>(pos) & (ring_.size() - 1)];
+    return scan_to(pos);
+  }
 
   /// Forgets the tokens before `pos`; they are never asked for again.
   void release_before(int64_t pos);
@@ -49,6 +54,7 @@ class TokenBuffer {
   size_t held() const { return count_; }
 
  private:
+  const Token& scan_to(int64_t pos);
   void grow();
 
   Scan scan_;
@@ -66,7 +72,7 @@ struct ParseStack {
   size_t height = 0;
 
   void push(int state, Slot value) {
-    if (height == states.size()) grow();
+    if (height == states.size()) [[unlikely]] grow();
     states[height] = static_cast<int16_t>(state);
     values[height] = value;
     ++height;
@@ -74,7 +80,7 @@ struct ParseStack {
   int top_state() const { return states[height - 1]; }
 
  private:
-  void grow() {
+  [[gnu::noinline]] void grow() {
     const size_t size = states.empty() ? 256 : states.size() * 2;
     states.resize(size);
     values.resize(size);
