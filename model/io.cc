@@ -60,29 +60,38 @@ std::string describe_io(const Io& io) {
          errno_short_name(io.err) + "]";
 }
 
-OutStream::OutStream(int fd, std::string name) : fd_(fd), name_(std::move(name)) {}
+OutStream::OutStream(int fd, std::string name) : fd_(fd), direct_(true), name_(std::move(name)) {}
 
 OutStream::OutStream(std::string* sink, std::string name) : sink_(sink), name_(std::move(name)) {}
 
-void OutStream::emit(std::string_view piece) {
+void OutStream::emit_other(std::string_view piece) {
   ++pieces_;
   if (fail_from_ > 0 && pieces_ >= fail_from_) throw Io{"flushOut", name_, fail_err_};
   if (sink_ != nullptr) {
     sink_->append(piece);
     return;
   }
-  // write(2) hands the bytes to the system at once, so the piece is flushed
-  // when the loop ends; short writes are completed.
+  if (piece.empty()) return;
+  const ssize_t n = ::write(fd_, piece.data(), piece.size());
+  if (n != static_cast<ssize_t>(piece.size())) finish_write(piece, n);
+}
+
+// write(2) hands the bytes to the system at once, so the piece is flushed
+// when the loop ends. `written` is the first write's result: short writes
+// are completed and interrupted calls repeated; errno is read before
+// anything else can change it.
+void OutStream::finish_write(std::string_view piece, ssize_t written) {
   const char* p = piece.data();
   size_t left = piece.size();
-  while (left > 0) {
-    ssize_t n = ::write(fd_, p, left);
+  for (ssize_t n = written;; n = ::write(fd_, p, left)) {
     if (n < 0) {
-      if (errno == EINTR) continue;
-      throw Io{"flushOut", name_, errno};
+      const int err = errno;
+      if (err == EINTR) continue;
+      throw Io{"flushOut", name_, err};
     }
     p += n;
     left -= static_cast<size_t>(n);
+    if (left == 0) return;
   }
 }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unistd.h>
 
 namespace sigview {
 
@@ -42,17 +43,38 @@ class OutStream {
   explicit OutStream(std::string* sink, std::string name = "<memory>");
 
   /// Writes one piece and flushes it.
-  void emit(std::string_view piece);
+  void emit(std::string_view piece) {
+    // Most pieces go to a descriptor and are taken whole by one write(2):
+    // that case is inline, a call and a comparison. A short write, an
+    // interrupted call or a failure goes on in finish_write; memory sinks,
+    // the failure seam and empty pieces (no write at all) in emit_other.
+    if (direct_ && !piece.empty()) {
+      ++pieces_;
+      const ssize_t n = ::write(fd_, piece.data(), piece.size());
+      if (n == static_cast<ssize_t>(piece.size())) [[likely]] return;
+      finish_write(piece, n);
+      return;
+    }
+    emit_other(piece);
+  }
 
   /// Number of pieces handed to emit so far (failed ones included).
   int64_t pieces() const { return pieces_; }
   const std::string& name() const { return name_; }
 
   /// Test seam: the k-th piece (1-based) and every later one fail with `err`.
-  void fail_from_piece(int64_t k, int err) { fail_from_ = k; fail_err_ = err; }
+  void fail_from_piece(int64_t k, int err) {
+    fail_from_ = k;
+    fail_err_ = err;
+    direct_ = sink_ == nullptr && fail_from_ <= 0;
+  }
 
  private:
+  void emit_other(std::string_view piece);
+  void finish_write(std::string_view piece, ssize_t written);
+
   int fd_ = -1;
+  bool direct_ = false;  // a descriptor, no failure seam: emit's inline case applies
   std::string* sink_ = nullptr;
   std::string name_;
   int64_t pieces_ = 0;

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -52,15 +51,24 @@ class NameTable {
   struct Entry {
     uint32_t hash;
     int32_t id;
-    std::string key;
-    int32_t next;  // index of the next entry of the chain in entries_, -1 at the end
+    int32_t next;          // index of the next entry of the chain in entries_, -1 at the end
+    std::string_view key;  // the text, in key_blocks_
   };
   void grow();
+  std::string_view store_key(std::string_view text);
+
+  // Short keys share blocks of this size, so that a new name costs no
+  // allocation of its own; a longer key gets a block of exactly its size.
+  static constexpr size_t kKeyBlock = 4096;
+  static constexpr size_t kLongKey = kKeyBlock / 8;
 
   int32_t next_id_ = 0;
   int32_t item_count_ = 0;
   std::vector<int32_t> buckets_;  // index of the chain's head in entries_, -1 if empty
-  std::deque<Entry> entries_;     // stable addresses: Symbols view the keys
+  std::vector<Entry> entries_;    // may move: Symbols view the keys, which never do
+  std::vector<std::unique_ptr<char[]>> key_blocks_;  // the keys' bytes, for the table's life
+  char* key_free_ = nullptr;  // the unused end of the newest shared block ...
+  size_t key_left_ = 0;       // ... and its length
 };
 
 /// intern_name / intern_text: the same operation on name_table / text_table.

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+#include <string>
+#include <vector>
+
 #include "model/io.h"
 
 namespace sigview {
@@ -25,6 +29,42 @@ TEST(NameTable, HashValues) {
   };
   for (const Case& c : cases) EXPECT_EQ(NameTable::text_hash(c.text), c.hash) << c.text;
   EXPECT_EQ(NameTable::text_hash("abc") & 127, 22u);
+}
+
+// The one-byte step the hash is defined by; text_hash takes eight at a time.
+uint32_t hash_byte_by_byte(std::string_view text) {
+  uint32_t h = 0;
+  for (unsigned char b : text) h = 33u * h + 720u + b;
+  return h;
+}
+
+TEST(NameTable, HashEightAtATimeMatchesByteByByte) {
+  // Every length from empty to five eight-byte steps and a tail, each over
+  // several kinds of bytes: the unrolled step, the tail and their joint.
+  std::mt19937 random(16);
+  std::vector<std::string> fills = {
+      std::string(40, '\0'),    // zero bytes
+      std::string(40, '\xff'),  // the highest byte: unsigned, never negative
+      "abcdefghijklmnopqrstuvwxyz_0123456789ABC",
+  };
+  for (int k = 0; k < 4; ++k) {
+    std::string bytes(40, '\0');
+    for (char& c : bytes) c = static_cast<char>(random() & 0xFF);  // high bytes included
+    fills.push_back(bytes);
+  }
+  for (const std::string& fill : fills) {
+    for (size_t n = 0; n <= 40; ++n) {
+      std::string_view text(fill.data(), n);
+      EXPECT_EQ(NameTable::text_hash(text), hash_byte_by_byte(text)) << "length " << n;
+      // The same bytes at an odd address: no alignment is assumed.
+      std::string shifted = "x" + std::string(text);
+      EXPECT_EQ(NameTable::text_hash(std::string_view(shifted).substr(1)), hash_byte_by_byte(text)) << n;
+    }
+  }
+  // A long text wraps around 2^32 many times.
+  std::string long_text(100000, '\0');
+  for (char& c : long_text) c = static_cast<char>(random() & 0xFF);
+  EXPECT_EQ(NameTable::text_hash(long_text), hash_byte_by_byte(long_text));
 }
 
 TEST(NameTable, NumbersInOrderOfFirstArrival) {
@@ -56,6 +96,29 @@ TEST(NameTable, GrowsOnThe128thEntryAndKeepsNumbers) {
   EXPECT_EQ(t.intern("new").id, 128);
   for (int i = 129; i < 256; ++i) t.intern("n" + std::to_string(i));
   EXPECT_EQ(t.bucket_count(), 512u);
+}
+
+TEST(NameTable, TextsStayValidWhileTheTableGrows) {
+  // Short keys fill shared blocks, long ones get their own; the views handed
+  // out first must still read their texts after thousands more entries.
+  NameTable t;
+  std::vector<std::string> texts;
+  std::vector<Symbol> symbols;
+  for (int i = 0; i < 3000; ++i) {
+    std::string text = "name_" + std::to_string(i);
+    if (i % 500 == 7) text = std::string(600 + i, static_cast<char>('a' + i % 26));  // longer than a shared block's share
+    if (i % 1000 == 3) text += std::string(4000, 'z');                              // nearly a whole block
+    texts.push_back(text);
+    symbols.push_back(t.intern(text));
+  }
+  symbols.push_back(t.intern(""));
+  texts.push_back("");
+  for (size_t i = 0; i < texts.size(); ++i) {
+    EXPECT_EQ(symbols[i].text, texts[i]) << i;
+    EXPECT_EQ(symbols[i].id, static_cast<int32_t>(i));
+    EXPECT_EQ(t.text_of(symbols[i].id), texts[i]) << i;
+    EXPECT_EQ(t.intern(texts[i]), symbols[i]) << i;
+  }
 }
 
 TEST(NameTable, OverflowLeavesTableUnchanged) {
