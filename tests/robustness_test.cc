@@ -2,7 +2,7 @@
 // end in a model (status 0) or a located message (status 1), never a crash.
 #include <gtest/gtest.h>
 
-#include <cstdio>
+#include <map>
 #include <string>
 
 #include "driver/run.h"
@@ -17,27 +17,21 @@ const char kHeader[] =
     "int: [int, bool] -> int res;\n"
     "[converter_end]*/\n";
 
-std::string write_file(const std::string& name, const std::string& bytes) {
-  std::string path = ::testing::TempDir() + "robust_" + name;
-  FILE* f = std::fopen(path.c_str(), "wb");
-  std::fwrite(bytes.data(), 1, bytes.size(), f);
-  std::fclose(f);
-  return path;
-}
-
 struct Result {
   int status;
   std::string out;
   std::string err;
 };
 
+// The files are handed to the run from memory: nothing is written to disk,
+// so parallel test runs cannot trip over each other's files.
 Result run_on(const std::string& name, const std::string& input) {
-  const std::string header = write_file("header.h", kHeader);
-  const std::string path = write_file(name, input);
+  const std::map<std::string, std::string> files{{"header.h", kHeader}, {name, input}};
   Result r;
   OutStream out(&r.out, "<stdout>"), err(&r.err, "<stderr>");
-  r.status = run({"--header", header, path}, out, err);
-  std::remove(path.c_str());
+  RunOptions options;
+  options.memory_files = &files;
+  r.status = run({"--header", "header.h", name}, out, err, options);
   return r;
 }
 
