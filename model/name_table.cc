@@ -61,21 +61,7 @@ Symbol NameTable::intern(std::string_view text) {
 
 std::string_view NameTable::store_key(std::string_view text) {
   if (text.empty()) return std::string_view("", 0);
-  if (text.size() >= kLongKey) {
-    key_blocks_.push_back(std::make_unique_for_overwrite<char[]>(text.size()));
-    std::memcpy(key_blocks_.back().get(), text.data(), text.size());
-    return {key_blocks_.back().get(), text.size()};
-  }
-  if (text.size() > key_left_) {
-    key_blocks_.push_back(std::make_unique_for_overwrite<char[]>(kKeyBlock));
-    key_free_ = key_blocks_.back().get();
-    key_left_ = kKeyBlock;
-  }
-  char* key = key_free_;
-  std::memcpy(key, text.data(), text.size());
-  key_free_ += text.size();
-  key_left_ -= text.size();
-  return {key, text.size()};
+  return keys_.copy(text);
 }
 
 void NameTable::grow() {

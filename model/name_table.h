@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstdint>
+
+#include "model/arena.h"
 #include <memory>
 #include <string>
 #include <string_view>
@@ -57,18 +59,14 @@ class NameTable {
   void grow();
   std::string_view store_key(std::string_view text);
 
-  // Short keys share blocks of this size, so that a new name costs no
-  // allocation of its own; a longer key gets a block of exactly its size.
-  static constexpr size_t kKeyBlock = 4096;
-  static constexpr size_t kLongKey = kKeyBlock / 8;
-
   int32_t next_id_ = 0;
   int32_t item_count_ = 0;
   std::vector<int32_t> buckets_;  // index of the chain's head in entries_, -1 if empty
   std::vector<Entry> entries_;    // may move: Symbols view the keys, which never do
-  std::vector<std::unique_ptr<char[]>> key_blocks_;  // the keys' bytes, for the table's life
-  char* key_free_ = nullptr;  // the unused end of the newest shared block ...
-  size_t key_left_ = 0;       // ... and its length
+  // The keys' bytes, for the table's life: short keys share blocks, so a
+  // new name costs no allocation of its own, and a long one (a whole source
+  // block's text) gets a huge-page block without a fault per 4 KiB page.
+  Arena keys_;
 };
 
 /// intern_name / intern_text: the same operation on name_table / text_table.
