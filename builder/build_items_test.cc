@@ -188,10 +188,10 @@ TEST(BuildItems, InvalidConverterNameStopsAfterItsOwnDeclarationsEntries) {
 TEST(BuildItems, QuotedConverterNameKeepsItsQuotes) {
   BuildRun run;
   TreeMaker t;
-  const Node* d1 = t.conv_decl(t.conv_string("\"O&\""), t.type_spec({"O"}), t.ctype({"int"}), "x");
+  const Node* d1 = t.conv_decl(t.conv_string("\"v&\""), t.type_spec({"O"}), t.ctype({"int"}), "x");
   std::vector<ParseItem> items = build_items(t.file("", {t.header_block({d1}, "\n")}), run.env);
-  EXPECT_EQ(run.dump(), "O|x|\"O&\" ; int|\\n");
-  EXPECT_EQ(std::get<ParsedHeader>(items[0]).converters[0].name.sym.text, "\"O&\"");
+  EXPECT_EQ(run.dump(), "O|x|\"v&\" ; int|\\n");
+  EXPECT_EQ(std::get<ParsedHeader>(items[0]).converters[0].name.sym.text, "\"v&\"");
 }
 
 // ==== item sequences ===========================================================
