@@ -217,7 +217,10 @@ class World {
 
 std::string names_of(const std::vector<Symbol>& list) {
   std::string out;
-  for (const Symbol& s : list) out += (out.empty() ? "" : " ") + std::string(s.text);
+  for (const Symbol& s : list) {
+    if (!out.empty()) out += ' ';
+    out += s.text;
+  }
   return out;
 }
 
