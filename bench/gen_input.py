@@ -26,7 +26,7 @@ def header(n_conv):
     out = ["/* converters shared by the modules */\n", "/*[converter]\n"]
     out.append("object: object -> VxObject *res;\n")
     out.append("int: [int, bool] -> int res;\n")
-    out.append('"s#": str -> (const char *res, Vx_ssize_t &res_len);\n')
+    out.append('"x#": str -> (const char *res, Vx_ssize_t &res_len);\n')
     out.append("double: float -> double res;\n")
     for k in range(n_conv - 4):
         out.append(f"conv_{k}: [type_{k}, object] -> (struct thing_{k} *res, int &res_flags);\n")
@@ -38,7 +38,7 @@ def definition(i, n_conv):
     k = i % (n_conv - 4)
     return (
         f"/*[define]\n"
-        f"def mod.sub.func_{i}(self: object, count: int, name: \"s#\" = 'x{i}', "
+        f"def mod.sub.func_{i}(self: object, count: int, name: \"x#\" = 'x{i}', "
         f"*, scale: double = 1.5 * {i}, thing: conv_{k} = None) -> list[int]: pass\n"
         f"%%\n"
         f"const char *name = \"x\";\n"

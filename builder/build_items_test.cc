@@ -13,6 +13,14 @@
 namespace sigview {
 namespace {
 
+// `stem` followed by i. Appended rather than "x" + std::to_string(i): g++ 12
+// at -O3 warns falsely (-Wrestrict) about the insert that operator+ inlines.
+std::string numbered(const char* stem, size_t i) {
+  std::string name = stem;
+  name += std::to_string(i);
+  return name;
+}
+
 using testing::TreeMaker;
 
 // The run's state around one build: both tables, an error stream in memory
@@ -124,7 +132,7 @@ TEST(BuildItems, ResultListsKeepEachDeclaratorsOwnReferenceFlag) {
     TreeMaker t;
     std::vector<TreeMaker::Result> results;
     std::vector<std::string> names;
-    for (size_t i = 0; i < c.refs.size(); ++i) names.push_back("r" + std::to_string(i));
+    for (size_t i = 0; i < c.refs.size(); ++i) names.push_back(numbered("r", i));
     for (size_t i = 0; i < c.refs.size(); ++i) results.push_back({t.ctype({"int"}), names[i], c.refs[i]});
     const Node* decl = t.conv_tuple(t.conv_name("conv"), t.type_spec({"t"}), results);
     std::vector<ParseItem> items = build_items(t.file("", {t.header_block({decl}, "\n")}), run.env);
@@ -188,10 +196,10 @@ TEST(BuildItems, InvalidConverterNameStopsAfterItsOwnDeclarationsEntries) {
 TEST(BuildItems, QuotedConverterNameKeepsItsQuotes) {
   BuildRun run;
   TreeMaker t;
-  const Node* d1 = t.conv_decl(t.conv_string("\"O&\""), t.type_spec({"O"}), t.ctype({"int"}), "x");
+  const Node* d1 = t.conv_decl(t.conv_string("\"v&\""), t.type_spec({"O"}), t.ctype({"int"}), "x");
   std::vector<ParseItem> items = build_items(t.file("", {t.header_block({d1}, "\n")}), run.env);
-  EXPECT_EQ(run.dump(), "O|x|\"O&\" ; int|\\n");
-  EXPECT_EQ(std::get<ParsedHeader>(items[0]).converters[0].name.sym.text, "\"O&\"");
+  EXPECT_EQ(run.dump(), "O|x|\"v&\" ; int|\\n");
+  EXPECT_EQ(std::get<ParsedHeader>(items[0]).converters[0].name.sym.text, "\"v&\"");
 }
 
 // ==== item sequences ===========================================================
@@ -397,7 +405,7 @@ TEST(BuildItems, LongRunsListsAndBlockListsUseLoops) {
     blocks.push_back(t.header_block({t.conv_decl(t.conv_name("c"), t.type_spec({"t"}), t.ctype({"int"}), "x")}, "\n"));
   }
   std::vector<const Node*> params;
-  for (int i = 0; i < 5000; ++i) params.push_back(t.param(t.name("p" + std::to_string(i)), t.conv_name("int")));
+  for (int i = 0; i < 5000; ++i) params.push_back(t.param(t.name(numbered("p", i)), t.conv_name("int")));
   std::vector<TreeMaker::CDecl> decls;
   for (int i = 0; i < 5000; ++i) decls.push_back({t.ctype({"int"}), "p", nullptr});
   const Node* spec = t.function_spec({"f"}, params, t.expr_name("r"), t.no_groups());

@@ -42,7 +42,7 @@ class World {
  public:
   static constexpr const char* kHeader =
       "c: int -> int res; "
-      "s: str bytes -> char * res, Py_ssize_t res_len; "
+      "s: str bytes -> char * res, Vx_ssize_t res_len; "
       "t: a -> int &res; "
       "u: a -> int res_a, long res; "
       "v: a -> int res_; "
@@ -217,7 +217,10 @@ class World {
 
 std::string names_of(const std::vector<Symbol>& list) {
   std::string out;
-  for (const Symbol& s : list) out += (out.empty() ? "" : " ") + std::string(s.text);
+  for (const Symbol& s : list) {
+    if (!out.empty()) out += ' ';
+    out += s.text;
+  }
   return out;
 }
 
@@ -258,7 +261,7 @@ std::string render_params(const DefineItem& d) {
   return out;
 }
 
-// "x: s [bytes str] Conv(s) Main(x:char *) Add(x_len:Py_ssize_t)", parameters joined by "; "
+// "x: s [bytes str] Conv(s) Main(x:char *) Add(x_len:Vx_ssize_t)", parameters joined by "; "
 std::string render_parseargs(const DefineItem& d) {
   std::string out;
   for (const ParamItem& item : d.spec.declaration.fun_params) {
@@ -404,15 +407,15 @@ TEST(CheckDefine, ParseArguments) {
       // one result "res": the converter function, then the main argument
       {"f(x: c)", "x: c [int] Conv(c) Main(x:int)"},
       // an additional result, and the accepted types sorted
-      {"f(x: s)", "x: s [bytes str] Conv(s) Main(x:char *) Add(x_len:Py_ssize_t)"},
+      {"f(x: s)", "x: s [bytes str] Conv(s) Main(x:char *) Add(x_len:Vx_ssize_t)"},
       // "&" before the result
       {"f(x: t)", "x: t [a] Conv(t) Main(x:int&)"},
       // results keep their order: the additional one first
       {"f(x: u)", "x: u [a] Conv(u) Add(x_a:int) Main(x:long)"},
       // two parameters of one converter get their own additional names
       {"f(a: s, b: s)",
-       "a: s [bytes str] Conv(s) Main(a:char *) Add(a_len:Py_ssize_t); "
-       "b: s [bytes str] Conv(s) Main(b:char *) Add(b_len:Py_ssize_t)"},
+       "a: s [bytes str] Conv(s) Main(a:char *) Add(a_len:Vx_ssize_t); "
+       "b: s [bytes str] Conv(s) Main(b:char *) Add(b_len:Vx_ssize_t)"},
   };
   for (const Case& c : cases) {
     World w;
@@ -422,9 +425,9 @@ TEST(CheckDefine, ParseArguments) {
 
 TEST(CheckDefine, QuotedConverterIsNoFunctionArgument) {
   World w;
-  w.declare("\"O&\": x -> int res, int res_");
+  w.declare("\"v&\": x -> int res, int res_");
   // "res_" alone gives the parameter's name and "_".
-  EXPECT_EQ(w.check("f(x: \"O&\")", render_parseargs), "x: \"O&\" [x] Main(x:int) Add(x_:int)");
+  EXPECT_EQ(w.check("f(x: \"v&\")", render_parseargs), "x: \"v&\" [x] Main(x:int) Add(x_:int)");
 }
 
 TEST(CheckDefine, ConverterDeclaredLaterIsUndeclared) {

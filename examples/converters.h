@@ -5,6 +5,6 @@
 /*[converter]
 object: object -> VxObject *res;
 int: [int, bool] -> int res;
-"s#": str -> (const char *res, Vx_ssize_t &res_len);
+"x#": str -> (const char *res, Vx_ssize_t &res_len);
 double: float -> double res;
 [converter_end]*/

@@ -5,7 +5,7 @@ path: [str, bytes] -> (char *res, int &res_is_bytes);
 [converter_end]*/
 
 /*[define open_file_impl]
-def files.open_file(path: path, mode: "s#", /, buffering: int) -> int: pass
+def files.open_file(path: path, mode: "x#", /, buffering: int) -> int: pass
 %%
 int buffering = -1;
 %%

@@ -35,7 +35,11 @@ std::string shown(std::string_view text) {
 // counted from `shift`.
 std::string render(const Token& t, int32_t shift) {
   std::string out(terminal_name(t.terminal));
-  if (has_text(t.terminal)) out += "(" + shown(t.text) + ")";
+  if (has_text(t.terminal)) {
+    out += '(';
+    out += shown(t.text);
+    out += ')';
+  }
   return out + "@" + std::to_string(t.left - shift) + "-" + std::to_string(t.right - shift);
 }
 
@@ -203,7 +207,8 @@ std::string scan_all(const std::string& file, size_t chunk, ErrorState& state, i
   std::string out;
   for (;;) {
     Token t = lexer.next_token();
-    out += (out.empty() ? "" : " ") + render(t, 0);
+    if (!out.empty()) out += ' ';
+    out += render(t, 0);
     if (t.terminal == T_EOF && extra_eofs-- == 0) break;
   }
   return out;
@@ -211,7 +216,10 @@ std::string scan_all(const std::string& file, size_t chunk, ErrorState& state, i
 
 std::string starts(const ErrorState& state) {
   std::string out;
-  for (int32_t s : state.line_starts) out += (out.empty() ? "" : ",") + std::to_string(s);
+  for (int32_t s : state.line_starts) {
+    if (!out.empty()) out += ',';
+    out += std::to_string(s);
+  }
   return out;
 }
 

@@ -11,6 +11,14 @@
 namespace sigview {
 namespace {
 
+// "n" followed by i. Appended rather than "n" + std::to_string(i): g++ 12 at
+// -O3 warns falsely (-Wrestrict) about the insert that operator+ inlines.
+std::string numbered_name(int i) {
+  std::string name = "n";
+  name += std::to_string(i);
+  return name;
+}
+
 TEST(NameTable, HashValues) {
   struct Case {
     std::string text;
@@ -88,13 +96,13 @@ TEST(NameTable, NumbersInOrderOfFirstArrival) {
 
 TEST(NameTable, GrowsOnThe128thEntryAndKeepsNumbers) {
   NameTable t;
-  for (int i = 0; i < 127; ++i) t.intern("n" + std::to_string(i));
+  for (int i = 0; i < 127; ++i) t.intern(numbered_name(i));
   EXPECT_EQ(t.bucket_count(), 128u);
   t.intern("n127");
   EXPECT_EQ(t.bucket_count(), 256u);
-  for (int i = 0; i < 128; ++i) EXPECT_EQ(t.intern("n" + std::to_string(i)).id, i);
+  for (int i = 0; i < 128; ++i) EXPECT_EQ(t.intern(numbered_name(i)).id, i);
   EXPECT_EQ(t.intern("new").id, 128);
-  for (int i = 129; i < 256; ++i) t.intern("n" + std::to_string(i));
+  for (int i = 129; i < 256; ++i) t.intern(numbered_name(i));
   EXPECT_EQ(t.bucket_count(), 512u);
 }
 

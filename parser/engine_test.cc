@@ -320,9 +320,9 @@ TEST(EngineTest, BlockShapes) {
        "Parameters(ParamListCons(ParamPlain(IdentifierName(\"a\"), ConvNameIdent(IdentifierName("
        "\"x\"))), ParamListOne(ParamDefault(IdentifierName(\"b\"), ConvNameIdent(IdentifierName("
        "\"y\")), AtomNumber(\"1\")))))"},
-      {"/*[define]\ndef f(*, /, b: 's#',) -> x: pass\n[define_end]*/\n", 60,
+      {"/*[define]\ndef f(*, /, b: 'x#',) -> x: pass\n[define_end]*/\n", 60,
        "Parameters(ParamListCons(ParamStar, ParamListCons(ParamSlash, ParamListCons(ParamPlain("
-       "IdentifierName(\"b\"), ConvNameString(\"'s#'\")), ParamListEmpty))))"},
+       "IdentifierName(\"b\"), ConvNameString(\"'x#'\")), ParamListEmpty))))"},
       // Groups clause: any two words, groups of names.
       {"/*[define]\ndef f() -> x: pass where groups = [[a, b], [c]]\n[define_end]*/\n", 71,
        "GroupsOpt(GroupsClause(IdentifierName(\"where\"), IdentifierName(\"groups\"), "
@@ -349,8 +349,8 @@ TEST(EngineTest, BlockShapes) {
        "ConvDeclRef(ConvNameIdent(IdentifierName(\"a\")), TypeSpecList(TypeNameListCons("
        "IdentifierName(\"b\"), TypeNameListPair(IdentifierName(\"c\"), IdentifierName(\"d\")))), "
        "CTypeOne(CTypeWordName(IdentifierName(\"int\"))), \"x\")"},
-      {"/*[converter]\n\"s#\": str -> (char *s, int &n, int m);\n[converter_end]*/\n", 33,
-       "ConvDeclTuple(ConvNameString(\"\\\"s#\\\"\"), TypeSpecOne(IdentifierName(\"str\")), "
+      {"/*[converter]\n\"x#\": str -> (char *s, int &n, int m);\n[converter_end]*/\n", 33,
+       "ConvDeclTuple(ConvNameString(\"\\\"x#\\\"\"), TypeSpecOne(IdentifierName(\"str\")), "
        "ResultMore(ResultPairRefSecond(CTypeMore(CTypeOne(CTypeWordName(IdentifierName(\"char\"))), "
        "CTypeWordStar), \"s\", CTypeOne(CTypeWordName(IdentifierName(\"int\"))), \"n\"), CTypeOne("
        "CTypeWordName(IdentifierName(\"int\"))), \"m\"))"},

@@ -1,7 +1,7 @@
 /* Text before the first block. */
 /*[converter]
 int: [int, bool, char] -> int &res;
-"s#": str -> (const char *res, Vx_ssize_t &len);
+"x#": str -> (const char *res, Vx_ssize_t &len);
 a: b -> (int x, int y);
 c: d -> (int &x, int y);
 e: f -> (int &x, int &y, int z, int &w);
@@ -11,7 +11,7 @@ e: f -> (int &x, int &y, int z, int &w);
 def mod.func(in: object, is: object, None: object, True: object, False: object,
              or: object, and: object, not: object, if: object, else: object,
              for: object, def: object, lambda: object, yield: object, from: object,
-             pass: object, *, /, s: 's#') -> x: pass
+             pass: object, *, /, s: 'x#') -> x: pass
 [define_end]*/
 
 /*[define cname]

@@ -1,12 +1,24 @@
-// libFuzzer target over the whole pipeline: the input bytes become the module
-// source, parsed and checked against a small fixed converter header; standard
-// output and standard error are captured in memory. Any crash, hang, leak or
-// sanitizer report is a fault: bad input must end in a located error.
-#include <unistd.h>
-
+// libFuzzer target over the whole pipeline. Each input is split at its first
+// 0x00 byte: the bytes before it are the converter header, the bytes after it
+// the module source. An input without a 0x00 byte is the module alone, read
+// with a small fixed header, so plain C files still make good seeds. Both
+// files are handed to the run from memory (RunOptions::memory_files), and
+// standard output and standard error are captured in memory: nothing is
+// written to the disk.
+//
+// Any crash, hang, leak or sanitizer report is a fault, and so is every
+// outcome the tool never gives for bad input: the run must end either with
+// the model on standard output, nothing on standard error and status 0, or
+// with nothing on standard output, exactly one located message on standard
+// error and status 1. A failed definition check leaves its exception to the
+// top-level handler, so its message, and only such a message, is followed by
+// the line "unhandled exception: Error".
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "driver/run.h"
@@ -14,35 +26,157 @@
 
 namespace {
 
-const char kHeader[] =
+constexpr char kSeparator = '\0';
+constexpr const char* kHeaderPath = "h.h";
+constexpr const char* kModulePath = "m.c";
+
+const char kFixedHeader[] =
     "/*[converter]\n"
     "object: object -> VxObject *res;\n"
     "int: [int, bool] -> int res;\n"
-    "\"s#\": str -> (const char *res, Vx_ssize_t &res_len);\n"
+    "\"x#\": str -> (const char *res, Vx_ssize_t &res_len);\n"
     "[converter_end]*/\n";
 
-std::string write_temp(const char* stem, const uint8_t* data, size_t size) {
-  std::string path = std::string("/tmp/sigview_fuzz_") + stem + "_" + std::to_string(getpid());
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (f == nullptr) abort();
-  if (size > 0 && std::fwrite(data, 1, size, f) != size) abort();
-  std::fclose(f);
-  return path;
+// The line the top-level handler writes after a failed definition check.
+constexpr std::string_view kCheckFailedLine = "unhandled exception: Error\n";
+
+// The messages of the definition checks (driver/): the only messages that
+// reach the top-level handler. Every message of the lexer, the parser and the
+// item builder is caught by parse_file and ends the run without that line.
+// Entries ending in "'" are followed by a quoted name.
+constexpr std::string_view kCheckMessages[] = {
+    // converter declarations
+    "duplicate identifiers in results",
+    "invalid prefix for additional arg",
+    "conflicting types for '",
+    // a definition in the header
+    "unexpected preprocessor function spec in header file",
+    // markers and parameter kinds
+    "conflicting groups/slash specification",
+    "conflicting groups/star specification",
+    "duplicate special parameter",
+    "group spec arg with default value",
+    "positional-only arg with default value",
+    "non-default argument follows default argument",
+    "duplicate parameter name: '",
+    "undeclared converter function: '",
+    "converter declares no main result for parameter: '",
+    // C variables
+    "undeclared variable name: '",
+    "optional argument requires C initialization",
+    "duplicate variable name: '",
+    // groups
+    "required group incomplete or missing",
+    "duplicate group length",
+    "duplicate symbols in group",
+    "ambiguous groups definition",
+    "group parameters differ from declared parameters",
+};
+
+bool is_check_message(std::string_view message) {
+  for (std::string_view m : kCheckMessages) {
+    if (m.back() == '\'' ? message.starts_with(m) && message.size() > m.size() + 1 && message.back() == '\''
+                         : message == m) {
+      return true;
+    }
+  }
+  return false;
 }
+
+// Takes a number without sign or leading zero, at least 1, from the front.
+bool take_positive_number(std::string_view& s) {
+  if (s.empty() || s[0] < '1' || s[0] > '9') return false;
+  size_t n = 1;
+  while (n < s.size() && s[n] >= '0' && s[n] <= '9') ++n;
+  s.remove_prefix(n);
+  return true;
+}
+
+// The message of "file:line.col: message\n" or "file0.0: message\n" when
+// `text` is exactly one such report about one of the two files; "" otherwise.
+std::string_view located_message(std::string_view text) {
+  std::string_view rest = text;
+  if (rest.starts_with(kHeaderPath)) {
+    rest.remove_prefix(std::string_view(kHeaderPath).size());
+  } else if (rest.starts_with(kModulePath)) {
+    rest.remove_prefix(std::string_view(kModulePath).size());
+  } else {
+    return {};
+  }
+  if (rest.starts_with("0.0")) {
+    rest.remove_prefix(3);
+  } else {
+    if (!rest.starts_with(':')) return {};
+    rest.remove_prefix(1);
+    if (!take_positive_number(rest) || !rest.starts_with('.')) return {};
+    rest.remove_prefix(1);
+    if (!take_positive_number(rest)) return {};
+  }
+  if (!rest.starts_with(": ")) return {};
+  rest.remove_prefix(2);
+  // One line: the message itself holds no newline.
+  if (rest.size() < 2 || rest.back() != '\n' || rest.find('\n') != rest.size() - 1) return {};
+  return rest.substr(0, rest.size() - 1);
+}
+
+// Names the broken expectation and shows the run's results, then aborts so
+// that libFuzzer keeps the input.
+[[noreturn]] void fail(const char* why, int status, const std::string& out, const std::string& err) {
+  std::fprintf(stderr, "fuzz_pipeline: %s\nstatus %d\n--- stdout (%zu bytes, first 200) ---\n%.200s\n--- stderr ---\n%s",
+               why, status, out.size(), out.c_str(), err.c_str());
+  abort();
+}
+
+bool is_model(std::string_view out) { return out.starts_with("PROGRAM[") && out.ends_with("]\n\n"); }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const std::string header =
-      write_temp("header", reinterpret_cast<const uint8_t*>(kHeader), sizeof(kHeader) - 1);
-  const std::string input = write_temp("input", data, size);
+  const std::string_view input(reinterpret_cast<const char*>(data), size);
+  std::map<std::string, std::string> files;
+  const size_t separator = input.find(kSeparator);
+  if (separator == std::string_view::npos) {
+    files[kHeaderPath] = kFixedHeader;
+    files[kModulePath] = input;
+  } else {
+    files[kHeaderPath] = input.substr(0, separator);
+    files[kModulePath] = input.substr(separator + 1);
+  }
+  sigview::RunOptions options;
+  options.memory_files = &files;
+
   std::string out_text, err_text;
   sigview::OutStream out(&out_text, "<stdout>");
   sigview::OutStream err(&err_text, "<stderr>");
-  int status = sigview::run({"--header", header, input}, out, err);
-  // Exactly one of: a model and status 0, or a message and status 1.
-  if (status == 0 && (!err_text.empty() || out_text.rfind("PROGRAM[", 0) != 0)) abort();
-  if (status == 1 && err_text.empty()) abort();
-  if (status != 0 && status != 1) abort();
+  const int status = sigview::run({"--header", kHeaderPath, kModulePath}, out, err, options);
+
+  if (status == 0) {
+    // The model, and nothing else.
+    if (!err_text.empty()) fail("messages with status 0", status, out_text, err_text);
+    if (!is_model(out_text)) fail("status 0 without the model", status, out_text, err_text);
+    return 0;
+  }
+  if (status != 1) fail("status other than 0 and 1", status, out_text, err_text);
+  // Output is printed only after every check has passed: a failed run prints none.
+  if (!out_text.empty()) fail("output with status 1", status, out_text, err_text);
+  if (err_text.empty()) fail("status 1 without a message", status, out_text, err_text);
+  // An internal error is a broken invariant, never a verdict on the input.
+  if (err_text.starts_with("Internal error: ") || err_text.find("\nInternal error: ") != std::string::npos) {
+    fail("internal error", status, out_text, err_text);
+  }
+  std::string_view report = err_text;
+  const bool check_failed = report.ends_with(kCheckFailedLine);
+  if (check_failed) report.remove_suffix(kCheckFailedLine.size());
+  // Exactly one located message; any other "unhandled exception: " line
+  // (or a second one) leaves more than that behind.
+  const std::string_view message = located_message(report);
+  if (message.empty()) fail("not exactly one located message", status, out_text, err_text);
+  // The line follows a check's message, and nothing else.
+  if (check_failed && !is_check_message(message)) {
+    fail("unhandled exception after a message that is not a check's", status, out_text, err_text);
+  }
+  if (!check_failed && is_check_message(message)) {
+    fail("a check's message without the unhandled exception line", status, out_text, err_text);
+  }
   return 0;
 }
