@@ -65,7 +65,8 @@ TEST(NameTable, HashEightAtATimeMatchesByteByByte) {
       std::string_view text(fill.data(), n);
       EXPECT_EQ(NameTable::text_hash(text), hash_byte_by_byte(text)) << "length " << n;
       // The same bytes at an odd address: no alignment is assumed.
-      std::string shifted = "x" + std::string(text);
+      std::string shifted = "x";
+      shifted.append(text);
       EXPECT_EQ(NameTable::text_hash(std::string_view(shifted).substr(1)), hash_byte_by_byte(text)) << n;
     }
   }
