@@ -86,6 +86,8 @@ LexerTables decode_lexer_tables(const LexerRecords& records, const ErrorContext&
     }
     t.actions[static_cast<size_t>(action.number)] = action;
   }
+  validate_lexer_tables(t, ctx);
+  t.next = flat_next_states(t);
   return t;
 }
 

@@ -76,11 +76,26 @@ struct LexerTables {
   std::vector<std::vector<uint16_t>> rows;       // the decoded rows, in stored order
   std::vector<State> states;                     // by state number
   std::vector<LexActionRecord> actions;          // by action number; number -1: none
+  // Every state's row again, kCharClasses entries each, back to back: a scan
+  // loop reads next[state * kCharClasses + class] with no check, since every
+  // row and entry was checked when the tables were loaded. 0: no transition.
+  std::vector<uint16_t> next;
 };
 
 /// Decodes `records`: drops the sentinel, decodes every row, gives each state
-/// the first row of its number. A missing row, a row shorter than its
-/// entries or an arithmetic overflow is an internal error through `ctx`.
+/// the first row of its number, then validates the result and fills `next`.
+/// A missing row, a row shorter than its entries, an arithmetic overflow or a
+/// table validate_lexer_tables refuses is an internal error through `ctx`.
 LexerTables decode_lexer_tables(const LexerRecords& records, const ErrorContext& ctx);
+
+/// Checks once, at load, what a scan loop would otherwise check per byte:
+/// every row has an entry for every class, every entry is a state that
+/// exists, every accepting state's action exists. Reports the first fault as
+/// the internal error the scan would have met ("lexer tables: row too short",
+/// "lexer tables: no state N", "lexer: unknown action N").
+void validate_lexer_tables(const LexerTables& tables, const ErrorContext& ctx);
+
+/// The flat table of next states (LexerTables::next) of validated tables.
+std::vector<uint16_t> flat_next_states(const LexerTables& tables);
 
 }  // namespace sigview

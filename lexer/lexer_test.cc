@@ -465,18 +465,25 @@ std::string decode_error(const LexerRecords& records) {
 
 TEST(LexerTables, DecodingChecksRowsAndBytes) {
   using namespace std::string_view_literals;
-  // 01 2C is state 300; 00 00 no transition.
-  const TransitionRowRecord rows[] = {{0, 2, "\x01\x2c\x00\x00"sv}, {0, 0, ""sv}};
-  const DfaStateRecord states[] = {{-1, 0}};
+  // 01 2C is state 300; 00 00 no transition. The row has an entry for every
+  // class and there are 301 states, so that the tables pass validation.
+  const std::string row_bytes = std::string("\x01\x2c", 2) + std::string(2 * (kCharClasses - 1), '\0');
+  const TransitionRowRecord rows[] = {{0, kCharClasses, row_bytes}, {0, 0, ""sv}};
+  const std::vector<DfaStateRecord> states(301, DfaStateRecord{-1, 0});
   LexerRecords good{{}, states, rows};
   ErrorState state;
   std::string sink;
   OutStream err(&sink);
   ErrorContext ctx{err, state};
   LexerTables t = decode_lexer_tables(good, ctx);
-  ASSERT_EQ(t.states.size(), 1u);
+  ASSERT_EQ(t.states.size(), 301u);
   EXPECT_EQ(t.states[0].row[0], 300);
   EXPECT_EQ(t.states[0].row[1], 0);
+  // The flat table repeats the one row for every state.
+  ASSERT_EQ(t.next.size(), 301u * kCharClasses);
+  EXPECT_EQ(t.next[0], 300);
+  EXPECT_EQ(t.next[1], 0);
+  EXPECT_EQ(t.next[300 * kCharClasses], 300);
 
   // A state naming a row that is not there, even one the sentinel's number
   // would match; a row shorter than its entries.
@@ -487,6 +494,76 @@ TEST(LexerTables, DecodingChecksRowsAndBytes) {
   EXPECT_EQ(decode_error({{}, missing, rows}), "Internal error: lexer tables: state 1 names the missing row 7\n");
   EXPECT_EQ(decode_error({{}, zero, only_sentinel}), "Internal error: lexer tables: state 0 names the missing row 0\n");
   EXPECT_EQ(decode_error({{}, zero, short_row}), "Internal error: lexer tables: row 0 is shorter than its entries\n");
+}
+
+TEST(LexerTables, FlatTableRepeatsEveryStatesRow) {
+  const LexerTables& t = build_lexer_tables();
+  ASSERT_EQ(t.next.size(), t.states.size() * kCharClasses);
+  for (size_t s = 0; s < t.states.size(); ++s) {
+    for (int k = 0; k < kCharClasses; ++k) EXPECT_EQ(t.next[s * kCharClasses + k], t.states[s].row[k]) << s << " " << k;
+  }
+}
+
+// The generated records as copies a test can damage.
+struct RecordCopy {
+  std::vector<LexActionRecord> actions;
+  std::vector<DfaStateRecord> states;
+  std::vector<TransitionRowRecord> rows;
+  std::vector<std::string> row_bytes;  // owns what rows[i].row_bytes views
+
+  RecordCopy() {
+    LexerRecords r = generated_lexer_records();
+    actions.assign(r.actions.begin(), r.actions.end());
+    states.assign(r.states.begin(), r.states.end());
+    rows.assign(r.rows.begin(), r.rows.end());
+    for (const TransitionRowRecord& row : rows) row_bytes.emplace_back(row.row_bytes);
+    for (size_t i = 0; i < rows.size(); ++i) rows[i].row_bytes = row_bytes[i];
+  }
+  LexerRecords records() const { return {actions, states, rows}; }
+};
+
+TEST(LexerTables, DamagedTablesAreRefusedAtLoad) {
+  // The faults the scan loop no longer checks for, each reported when the
+  // tables are loaded, before any byte is scanned.
+  struct Case {
+    const char* name;
+    void (*damage)(RecordCopy&);
+    const char* message;
+  } cases[] = {
+      {"undamaged", [](RecordCopy&) {}, "no error"},
+      // One entry short: the last class, high bytes, has no transition.
+      {"short row", [](RecordCopy& c) { c.rows[3].entry_count = kCharClasses - 1; },
+       "Internal error: lexer tables: row too short\n"},
+      // A row no state uses is checked too.
+      {"short unused row",
+       [](RecordCopy& c) { c.rows.insert(c.rows.end() - 1, TransitionRowRecord{9999, 1, std::string_view("\0\0", 2)}); },
+       "Internal error: lexer tables: row too short\n"},
+      // The entry of 'a' (bytes 194, 195) names state 303, one past the last.
+      {"state out of range",
+       [](RecordCopy& c) {
+         c.row_bytes[1][2 * 'a'] = '\x01';
+         c.row_bytes[1][2 * 'a' + 1] = '\x2f';
+         c.rows[1].row_bytes = c.row_bytes[1];
+       },
+       "Internal error: lexer tables: no state 303\n"},
+      // The highest number an entry can hold, in the high-byte class.
+      {"highest entry",
+       [](RecordCopy& c) {
+         c.row_bytes[2].replace(2 * 128, 2, "\xff\xff");
+         c.rows[2].row_bytes = c.row_bytes[2];
+       },
+       "Internal error: lexer tables: no state 65535\n"},
+      // An accepting state whose action number falls between two actions,
+      // or past the last.
+      {"action missing", [](RecordCopy& c) { c.states[13].accept = 14; }, "Internal error: lexer: unknown action 14\n"},
+      {"action past the end", [](RecordCopy& c) { c.states[13].accept = 9999; },
+       "Internal error: lexer: unknown action 9999\n"},
+  };
+  for (const Case& c : cases) {
+    RecordCopy copy;
+    c.damage(copy);
+    EXPECT_EQ(decode_error(copy.records()), c.message) << c.name;
+  }
 }
 
 }  // namespace

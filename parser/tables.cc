@@ -86,17 +86,28 @@ void decode_action_row_numbers(TableCursor& cursor, ParseTables& tables) {
   }
 }
 
+// The compact code of a decoded action (see kAcceptCode).
+int16_t code_of_action(Action action) {
+  switch (action.kind) {
+    case ActionKind::Shift: return action.value;
+    case ActionKind::Reduce: return static_cast<int16_t>(-1 - action.value);
+    case ActionKind::Accept: return kAcceptCode;
+    case ActionKind::Error: break;
+  }
+  return kErrorCode;
+}
+
 // Fills the dense copies from the row lookups, so both answer alike.
 void expand_tables(ParseTables& tables) {
-  tables.dense_actions.assign(static_cast<size_t>(kStateCount) * kTerminalCount, Action{});
+  tables.action_codes.assign(static_cast<size_t>(kStateCount) * kTerminalCount, kErrorCode);
   tables.dense_gotos.assign(static_cast<size_t>(kStateCount) * kNonterminalCount, -1);
   for (int state = 0; state < kStateCount; ++state) {
     const ActionRow& row = tables.action_rows[tables.row_of_state[state]];
-    Action* actions = tables.dense_actions.data() + static_cast<size_t>(state) * kTerminalCount;
-    for (int t = 0; t < kTerminalCount; ++t) actions[t] = row.default_action;
+    int16_t* codes = tables.action_codes.data() + static_cast<size_t>(state) * kTerminalCount;
+    for (int t = 0; t < kTerminalCount; ++t) codes[t] = code_of_action(row.default_action);
     for (uint32_t i = row.first; i < row.first + row.count; ++i) {
       const ActionPair& pair = tables.action_pairs[i];
-      if (pair.terminal < kTerminalCount) actions[pair.terminal] = pair.action;
+      if (pair.terminal < kTerminalCount) codes[pair.terminal] = code_of_action(pair.action);
     }
     for (uint32_t i = tables.goto_first[state]; i < tables.goto_first[state + 1]; ++i) {
       const GotoPair& pair = tables.goto_pairs[i];
@@ -142,16 +153,6 @@ const ParseTables& build_parse_tables() {
 const ParseTables& build_parse_tables_without_defaults() {
   static const ParseTables tables = decode_parse_tables(parse_table_texts_without_defaults());
   return tables;
-}
-
-Action lookup_action(const ParseTables& tables, int state, int terminal) {
-  if (state < 0 || state >= kStateCount || terminal < 0 || terminal >= kTerminalCount) return Action{};
-  return tables.dense_actions[static_cast<size_t>(state) * kTerminalCount + static_cast<size_t>(terminal)];
-}
-
-int lookup_goto(const ParseTables& tables, int state, int nonterminal) {
-  if (state < 0 || state >= kStateCount || nonterminal < 0 || nonterminal >= kNonterminalCount) return -1;
-  return tables.dense_gotos[static_cast<size_t>(state) * kNonterminalCount + static_cast<size_t>(nonterminal)];
 }
 
 }  // namespace sigview

@@ -6,6 +6,8 @@
 #include <span>
 #include <vector>
 
+#include "model/syntax.h"
+
 namespace sigview {
 
 constexpr int kNonterminalCount = 85;
@@ -18,6 +20,18 @@ struct Action {
   ActionKind kind = ActionKind::Error;
   int16_t value = 0;  // Shift: the target state; Reduce: the rule number
 };
+
+/// The compact action codes of ParseTables::action_codes, one int16 per
+/// (state, terminal):
+///   0 .. kStateCount - 1   shift to that state
+///   kAcceptCode            accept
+///   kErrorCode             error
+///   -1 - r                 reduce by rule r (-1 .. -kRuleCount)
+/// A parse loop can branch on the sign first: reductions and shifts, the two
+/// actions of almost every token, are told apart by one comparison.
+constexpr int16_t kAcceptCode = kStateCount;
+constexpr int16_t kErrorCode = kStateCount + 1;
+static_assert(kRuleCount <= 32768 && kErrorCode < 32767, "codes fit int16");
 
 /// One grammar rule: its left-hand nonterminal, the number of right-hand
 /// symbols, and its text as written in the grammar ("param ::= name COLON
@@ -61,8 +75,9 @@ struct ParseTables {
   std::vector<GotoPair> goto_pairs;                 // all states' goto pairs, state after state
   std::array<uint32_t, kStateCount + 1> goto_first{}; // state s: goto_pairs[goto_first[s], goto_first[s + 1])
   // The same tables expanded for constant-time lookups by the parse loop,
-  // which asks them once or twice per token.
-  std::vector<Action> dense_actions;  // [state * kTerminalCount + terminal]
+  // which asks them once or twice per token; two bytes an entry, so both fit
+  // the first-level cache together.
+  std::vector<int16_t> action_codes;  // [state * kTerminalCount + terminal], codes as above
   std::vector<int16_t> dense_gotos;   // [state * kNonterminalCount + nonterminal], -1 when missing
 };
 
@@ -91,13 +106,41 @@ const ParseTables& build_parse_tables();
 /// listed under its look-ahead terminals).
 const ParseTables& build_parse_tables_without_defaults();
 
+/// The action a code of action_codes stands for.
+inline Action action_of_code(int code) {
+  if (code < 0) return Action{ActionKind::Reduce, static_cast<int16_t>(-1 - code)};
+  if (code < kStateCount) return Action{ActionKind::Shift, static_cast<int16_t>(code)};
+  if (code == kAcceptCode) return Action{ActionKind::Accept, 0};
+  return Action{};
+}
+
+/// The action code of `state` (0 <= state < kStateCount) on `terminal`
+/// (0 <= terminal < kTerminalCount), unchecked: for a parse loop whose
+/// states come from the tables and terminals from the scanner.
+inline int action_code(const ParseTables& tables, int state, int terminal) {
+  return tables.action_codes[static_cast<size_t>(state) * kTerminalCount + static_cast<size_t>(terminal)];
+}
+
 /// The action of `state` on `terminal`: the row's pair for the terminal, else
-/// the row's default.
-Action lookup_action(const ParseTables& tables, int state, int terminal);
+/// the row's default; Error for a state or terminal out of range.
+inline Action lookup_action(const ParseTables& tables, int state, int terminal) {
+  if (static_cast<unsigned>(state) >= static_cast<unsigned>(kStateCount) ||
+      static_cast<unsigned>(terminal) >= static_cast<unsigned>(kTerminalCount)) {
+    return Action{};
+  }
+  return action_of_code(action_code(tables, state, terminal));
+}
 
 /// The state after a reduction to `nonterminal` uncovers `state`; -1 when the
 /// state has no entry for it (tables built from the grammar never ask for one
-/// that is missing: the caller reports it as an internal error).
-int lookup_goto(const ParseTables& tables, int state, int nonterminal);
+/// that is missing: the caller reports it as an internal error), and for a
+/// state or nonterminal out of range.
+inline int lookup_goto(const ParseTables& tables, int state, int nonterminal) {
+  if (static_cast<unsigned>(state) >= static_cast<unsigned>(kStateCount) ||
+      static_cast<unsigned>(nonterminal) >= static_cast<unsigned>(kNonterminalCount)) {
+    return -1;
+  }
+  return tables.dense_gotos[static_cast<size_t>(state) * kNonterminalCount + static_cast<size_t>(nonterminal)];
+}
 
 }  // namespace sigview

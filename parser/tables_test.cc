@@ -7,6 +7,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "model/syntax.h"
@@ -262,6 +263,62 @@ TEST(ParseTablesTest, TablesWithoutDefaultsAgree) {
   // A reducing state lists only its look-aheads: state 8 reduces on EOF alone.
   EXPECT_TRUE(is_reduce(lookup_action(full, 8, T_EOF), 0));
   EXPECT_EQ(lookup_action(full, 8, T_NAME).kind, ActionKind::Error);
+}
+
+// The action the row form gives: the row's pair for the terminal, else its
+// default.
+Action row_action(const ParseTables& t, int state, int terminal) {
+  const ActionRow& row = t.action_rows[t.row_of_state[state]];
+  for (uint32_t i = row.first; i < row.first + row.count; ++i) {
+    if (t.action_pairs[i].terminal == terminal) return t.action_pairs[i].action;
+  }
+  return row.default_action;
+}
+
+// The goto the pair form gives; -1 when the state has none.
+int pair_goto(const ParseTables& t, int state, int nonterminal) {
+  for (uint32_t i = t.goto_first[state]; i < t.goto_first[state + 1]; ++i) {
+    if (t.goto_pairs[i].nonterminal == nonterminal) return t.goto_pairs[i].state;
+  }
+  return -1;
+}
+
+// The compact codes answer every question exactly as the decoded rows and
+// pairs do, in both table sets; arguments out of range read as Error and -1.
+TEST(ParseTablesTest, CompactCodesAgreeWithRowsAndPairs) {
+  for (const ParseTables* t : {&build_parse_tables(), &build_parse_tables_without_defaults()}) {
+    int kinds[4] = {};
+    for (int s = 0; s < kStateCount; ++s) {
+      for (int term = 0; term < kTerminalCount; ++term) {
+        const Action want = row_action(*t, s, term);
+        const Action got = lookup_action(*t, s, term);
+        EXPECT_TRUE(got.kind == want.kind && got.value == want.value) << s << " " << kTerminalNames[term];
+        const Action raw = action_of_code(action_code(*t, s, term));
+        EXPECT_TRUE(raw.kind == want.kind && raw.value == want.value) << s << " " << kTerminalNames[term];
+        ++kinds[static_cast<int>(want.kind)];
+      }
+      for (int n = 0; n < kNonterminalCount; ++n) {
+        EXPECT_EQ(lookup_goto(*t, s, n), pair_goto(*t, s, n)) << s << " " << nonterminal_name(n);
+      }
+    }
+    // Every kind of action is among them, the one Accept included.
+    EXPECT_GT(kinds[static_cast<int>(ActionKind::Shift)], 0);
+    EXPECT_GT(kinds[static_cast<int>(ActionKind::Reduce)], 0);
+    EXPECT_EQ(kinds[static_cast<int>(ActionKind::Accept)], 1);
+    EXPECT_GT(kinds[static_cast<int>(ActionKind::Error)], 0);
+    for (auto [state, term] : {std::pair{-1, 0}, {kStateCount, 0}, {0, -1}, {0, kTerminalCount}}) {
+      EXPECT_EQ(lookup_action(*t, state, term).kind, ActionKind::Error) << state << " " << term;
+    }
+    for (auto [state, n] : {std::pair{-1, 0}, {kStateCount, 0}, {0, -1}, {0, kNonterminalCount}}) {
+      EXPECT_EQ(lookup_goto(*t, state, n), -1) << state << " " << n;
+    }
+  }
+  // The ends of the code ranges: the last state, the first and last rules.
+  EXPECT_TRUE(is_shift(action_of_code(kStateCount - 1), kStateCount - 1));
+  EXPECT_TRUE(is_reduce(action_of_code(-1), 0));
+  EXPECT_TRUE(is_reduce(action_of_code(-kRuleCount), kRuleCount - 1));
+  EXPECT_EQ(action_of_code(kAcceptCode).kind, ActionKind::Accept);
+  EXPECT_EQ(action_of_code(kErrorCode).kind, ActionKind::Error);
 }
 
 // The lexer's printed terminal names are the grammar's, in the same order.

@@ -1,0 +1,41 @@
+// Load-time checks of the decoded scanner automaton, and its flat table of
+// next states.
+#include "lexer/lexer_tables.h"
+
+#include <algorithm>
+#include <string>
+
+namespace sigview {
+
+void validate_lexer_tables(const LexerTables& t, const ErrorContext& ctx) {
+  // Every row, used or not: long enough for every class, and every entry a
+  // state that exists. The highest entry is found without a branch per
+  // entry (this runs at every start); only a bad row is searched again for
+  // its first bad entry.
+  for (const std::vector<uint16_t>& row : t.rows) {
+    if (row.size() < static_cast<size_t>(kCharClasses)) report_internal_error(ctx, "lexer tables: row too short");
+    uint16_t highest = 0;
+    for (size_t k = 0; k < static_cast<size_t>(kCharClasses); ++k) highest = std::max(highest, row[k]);
+    if (highest < t.states.size()) continue;
+    for (size_t k = 0; k < static_cast<size_t>(kCharClasses); ++k) {
+      if (row[k] >= t.states.size()) report_internal_error(ctx, "lexer tables: no state " + std::to_string(row[k]));
+    }
+  }
+  // Every state's accepting action is one of the actions.
+  for (const LexerTables::State& state : t.states) {
+    if (state.accept < 0) continue;
+    const auto action = static_cast<size_t>(state.accept);
+    if (action >= t.actions.size() || t.actions[action].number < 0) {
+      report_internal_error(ctx, "lexer: unknown action " + std::to_string(state.accept));
+    }
+  }
+}
+
+std::vector<uint16_t> flat_next_states(const LexerTables& t) {
+  std::vector<uint16_t> next;
+  next.reserve(t.states.size() * kCharClasses);
+  for (const LexerTables::State& state : t.states) next.insert(next.end(), state.row, state.row + kCharClasses);
+  return next;
+}
+
+}  // namespace sigview
