@@ -141,31 +141,41 @@ struct PlainBytes {
   std::array<bool, kStartStateLimit> few_stops{};
 
   explicit PlainBytes(const LexerTables& t) {
+    // Only the start states a scan can begin in: the first one and those the
+    // actions switch to.
+    std::array<bool, kStartStateLimit> used{};
+    used[kSourceText] = true;
+    for (const LexActionRecord& a : t.actions) {
+      if (a.number >= 0 && a.next_start < kStartStateLimit) used[a.next_start] = true;
+    }
     for (size_t start = 0; start < kStartStateLimit && start < t.states.size(); ++start) {
-      const LexerTables::State& from = t.states[start];
-      std::vector<uint8_t> stop_bytes;
-      bool high_plain = true;
-      for (int b = 0; b < 256; ++b) {
-        const unsigned cls = static_cast<unsigned>(char_class(static_cast<unsigned char>(b)));
-        uint8_t k = kNotPlain;
-        const unsigned next = cls < from.entries ? from.row[cls] : 0;
-        if (next != 0 && next < t.states.size() && t.states[next].stuck && t.states[next].accept >= 0 &&
-            static_cast<size_t>(t.states[next].accept) < t.actions.size()) {
-          const LexActionRecord& a = t.actions[static_cast<size_t>(t.states[next].accept)];
-          if (a.number >= 0 && a.kind == LexActionKind::kToken && a.terminal == T_LITERAL && a.next_start == 0) {
-            k = a.counts_line ? kPlainNewline : kPlain;
-          }
-        }
-        kind[start][static_cast<size_t>(b)] = k;
-        if (k != kPlain) {
-          if (b < 128) stop_bytes.push_back(static_cast<uint8_t>(b));
-          else high_plain = false;
-        }
+      if (used[start]) fill(t, start);
+    }
+  }
+
+ private:
+  void fill(const LexerTables& t, size_t start) {
+    // Bytes of one class behave alike: decide each class once.
+    std::array<uint8_t, kCharClasses> class_kind{};
+    for (unsigned cls = 0; cls < kCharClasses; ++cls) {
+      const unsigned next = t.next[start * kCharClasses + cls];
+      const LexerTables::State& to = t.states[next];
+      if (next == 0 || !to.stuck || to.accept < 0) continue;
+      const LexActionRecord& a = t.actions[static_cast<size_t>(to.accept)];
+      if (a.kind == LexActionKind::kToken && a.terminal == T_LITERAL && a.next_start == 0) {
+        class_kind[cls] = a.counts_line ? kPlainNewline : kPlain;
       }
-      few_stops[start] = high_plain && !stop_bytes.empty() && stop_bytes.size() <= 4;
-      for (size_t i = 0; few_stops[start] && i < 4; ++i) {
-        stops[start][i] = stop_bytes[std::min(i, stop_bytes.size() - 1)];
-      }
+    }
+    std::vector<uint8_t> stop_bytes;
+    for (int b = 0; b < 128; ++b) {
+      kind[start][static_cast<size_t>(b)] = class_kind[static_cast<size_t>(b)];
+      if (class_kind[static_cast<size_t>(b)] != kPlain) stop_bytes.push_back(static_cast<uint8_t>(b));
+    }
+    const uint8_t high = class_kind[static_cast<size_t>(char_class(128))];
+    for (int b = 128; b < 256; ++b) kind[start][static_cast<size_t>(b)] = high;
+    few_stops[start] = high == kPlain && !stop_bytes.empty() && stop_bytes.size() <= 4;
+    for (size_t i = 0; few_stops[start] && i < 4; ++i) {
+      stops[start][i] = stop_bytes[std::min(i, stop_bytes.size() - 1)];
     }
   }
 };
@@ -255,6 +265,7 @@ Token Lexer::next_token() {
     size_t match_length = 0;  // ... and the length matched up to it
     const char* bytes = s.buffer.data();
     size_t size = s.buffer.size();
+    const uint16_t* next_states = t.next.data();
     // Walk the automaton as far as it goes, refilling at the buffer's end.
     for (;;) {
       const LexerTables::State& here = t.states[state];
@@ -277,11 +288,10 @@ Token Lexer::next_token() {
         size = s.buffer.size();
         continue;
       }
-      unsigned cls = static_cast<unsigned>(char_class(static_cast<unsigned char>(bytes[at])));
-      if (cls >= here.entries) report_internal_error(s.ctx, "lexer tables: row too short");
-      unsigned next = here.row[cls];
+      // The tables were validated when loaded: every row is whole and
+      // names existing states, so the step needs no checks.
+      const unsigned next = next_states[state * kCharClasses + static_cast<unsigned>(char_class(static_cast<unsigned char>(bytes[at])))];
       if (next == 0) break;
-      if (next >= t.states.size()) report_internal_error(s.ctx, "lexer tables: no state " + std::to_string(next));
       state = next;
       ++at;
     }
@@ -350,9 +360,8 @@ StretchMatch match_for_stretch(const LexerTables& t, unsigned start_state, const
       if (here.stuck || input_done) break;
       return StretchMatch::kNeedMore;
     }
-    const unsigned cls = static_cast<unsigned>(char_class(static_cast<unsigned char>(bytes[at])));
-    const unsigned next = cls < here.entries ? here.row[cls] : 0;
-    if (next == 0 || next >= t.states.size()) break;
+    const unsigned next = t.next[state * kCharClasses + static_cast<unsigned>(char_class(static_cast<unsigned char>(bytes[at])))];
+    if (next == 0) break;
     state = next;
     ++at;
   }
