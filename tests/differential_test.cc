@@ -24,7 +24,13 @@
 #include <vector>
 
 #include "driver/run.h"
+#include "lexer/lexer.h"
+#include "model/arena.h"
+#include "model/error.h"
 #include "model/io.h"
+#include "parser/engine.h"
+#include "parser/tables.h"
+#include "parser/tree_dump.h"
 
 namespace sigview {
 namespace {
@@ -56,6 +62,37 @@ Outcome run_case(const Case& c, bool fast) {
   r.out_pieces = out.pieces();
   r.err_pieces = err.pieces();
   return r;
+}
+
+// One file through the scanner and the parser alone: the tree with every
+// offset and text (plain text outside blocks never reaches the output, so
+// only the tree shows it), or the message that ended the parse, then the
+// line starts the scanner counted.
+std::string parse_outcome(const std::string& bytes, bool fast) {
+  std::string err;
+  OutStream err_stream(&err, "<stderr>");
+  ErrorState state;
+  state.reset("t.c");
+  ErrorContext context{err_stream, state};
+  InFile input = InFile::from_memory(bytes, InFile::kChunk, "t.c");
+  Arena arena;
+  std::string result;
+  try {
+    Lexer lexer(input, context, build_lexer_tables(), arena);
+    TokenBuffer tokens([&lexer] { return lexer.next_token(); });
+    ParseRun run{build_parse_tables(), tokens, arena, context};
+    run.join_literal_runs = true;
+    run.fast_literal_runs = fast;
+    run.lexer = &lexer;
+    result = dump_tree(parse_tokens(run), {.offsets = true});
+  } catch (const Error&) {
+    result = "error " + err;
+  } catch (const Overflow&) {
+    result = "overflow";
+  }
+  result += "\nline starts:";
+  for (int32_t start : state.line_starts) result += " " + std::to_string(start);
+  return result;
 }
 
 // ---------------------------------------------------------------------------
@@ -119,6 +156,10 @@ class Differ {
         << "; writes to standard output " << fast.out_pieces << " / " << slow.out_pieces
         << "; writes to standard error " << fast.err_pieces << " / " << slow.err_pieces << "\n";
       diff += s.str();
+    }
+    for (const auto& [path, bytes] : c.files) {
+      diff += text_difference(("the tree of " + path).c_str(), parse_outcome(bytes, true),
+                              parse_outcome(bytes, false));
     }
     if (!diff.empty() && ++mismatches_ <= kReported) {
       ADD_FAILURE() << "case " << c.name << ": the fast path changes the run\n" << diff;
@@ -222,7 +263,7 @@ const char kHeader[] =
     "/*[converter]\n"
     "object: object -> VxObject *res;\n"
     "int: [int, bool] -> int res;\n"
-    "\"s#\": str -> (const char *res, Vx_ssize_t &res_len);\n"
+    "\"x#\": str -> (const char *res, Vx_ssize_t &res_len);\n"
     "[converter_end]*/\n";
 
 Case module_case(std::string name, std::string module, std::string header = kHeader) {
@@ -252,7 +293,7 @@ const std::string kFillers[] = {
 };
 constexpr size_t kFillerKinds = sizeof kFillers / sizeof kFillers[0];
 
-const std::string kDefineOpen = "/*[define]\ndef m.f(a: int, s: \"s#\") -> None: pass\n";
+const std::string kDefineOpen = "/*[define]\ndef m.f(a: int, s: \"x#\") -> None: pass\n";
 
 // Text before the point of interest in a file: `prefix`, then filler, then
 // `tail`; the filler is sized so that the first `key` in `tail` (its start)
