@@ -291,6 +291,66 @@ TEST(Lexer, TokenStraddlingARefillKeepsItsOffsets) {
   }
 }
 
+// Scans `file` as the parser's fast path does, taking literal stretches
+// wherever one can begin and single tokens where not: a stretch renders as
+// "[text]N/L@left" (N tokens, the last L bytes long), a token as by render.
+std::string scan_stretches(const std::string& file, size_t chunk, ErrorState& state) {
+  state.reset("t.c");
+  std::string sink;
+  OutStream err(&sink);
+  ErrorContext ctx{err, state};
+  InFile input = InFile::from_memory(file, chunk);
+  Arena arena;
+  Lexer lexer(input, ctx, build_lexer_tables(), arena);
+  std::string out;
+  for (;;) {
+    LiteralStretch stretch;
+    lexer.take_literal_stretch(stretch);
+    if (!out.empty()) out += ' ';
+    if (stretch.tokens > 0) {
+      out += "[" + shown(stretch.text) + "]" + std::to_string(stretch.tokens) + "/" +
+             std::to_string(stretch.last_size) + "@" + std::to_string(stretch.left);
+      continue;
+    }
+    const Token t = lexer.next_token();
+    out += render(t, 0);
+    if (t.terminal == T_EOF) return out;
+  }
+}
+
+TEST(Lexer, LiteralStretchesStopWhereAnotherTokenBegins) {
+  struct Row {
+    const char* file;
+    size_t chunk;
+    const char* want;
+  } rows[] = {
+      // Quoted runs and a "/" that opens no block stay in the stretch; the
+      // block marker ends it and is scanned as a token.
+      {"ab \"q r\" c/d\n/*[define x", 4096,
+       "[ab \"q r\" c/d\\n]9/1@0 DEFINE@13-22 NAME(x)@23-24 EOF@12-12"},
+      // The last token of a stretch may be a quoted run; an unmatched quote is one byte.
+      {"x \"abc\"", 4096, "[x \"abc\"]3/5@0 EOF@1-1"},
+      {"\"ab\ncd", 4096, "[\"ab\\ncd]6/1@0 EOF@3-3"},
+      // A stretch ends with the bytes read so far; the next one reads on.
+      {"abcdefg", 3, "[abc]3/1@0 [def]3/1@3 [g]1/1@6 EOF@1-1"},
+      // A quoted run across refills is read whole by a stretch that holds nothing yet.
+      {"ab\"cdef\"g", 3, "[ab]2/1@0 [\"cdef\"g]2/1@2 EOF@1-1"},
+      // In a cleanup section "[" may open the end marker.
+      {"/*[define%%%%ab[c[define_end]*/z", 4096,
+       "DEFINE@0-9 SECTIONMARKER@9-11 SECTIONMARKER@11-13 [ab[c]4/1@13 DEFINE_END@17-31 [z]1/1@31 EOF@1-1"},
+      // No stretch where the start state makes other tokens.
+      {"/*[define f", 4096, "DEFINE@0-9 NAME(f)@10-11 EOF@1-1"},
+  };
+  for (const Row& r : rows) {
+    ErrorState state;
+    EXPECT_EQ(scan_stretches(r.file, r.chunk, state), r.want) << shown(r.file) << " chunk " << r.chunk;
+    // The stretches count the same newlines as token-by-token scanning.
+    ErrorState by_token;
+    scan_all(r.file, r.chunk, by_token);
+    EXPECT_EQ(starts(state), starts(by_token)) << shown(r.file);
+  }
+}
+
 TEST(Lexer, TextsLiveInTheArena) {
   ErrorState state;
   state.reset("t.c");

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <random>
 #include <sstream>
 
 #include "parser/test_parse.h"
@@ -27,6 +28,61 @@ TEST(TokenBufferTest, ScansEachPositionOnceAndNeverPastEof) {
   tokens.release_before(2);
   EXPECT_EQ(tokens.held(), 1u);
   EXPECT_EQ(tokens.at(2).terminal, T_EOF);
+}
+
+TEST(TokenBufferTest, SkipToHoldsOnlyTheGivenTokenAndScansOnAfterIt) {
+  int scans = 0;
+  std::vector<Token> stream = spelled_tokens("NAME=a NAME=b NAME=c");
+  TokenBuffer tokens([&] { return stream[static_cast<size_t>(scans++)]; });
+  EXPECT_EQ(tokens.at(0).text, "a");
+  // Positions 1 to 4 were taken by a run; the token at 5 is given.
+  Token given{T_LITERAL, "z", 50, 51};
+  tokens.skip_to(5, given);
+  EXPECT_EQ(tokens.held(), 1u);
+  EXPECT_EQ(tokens.at(5).text, "z");
+  EXPECT_EQ(tokens.at(6).text, "b");  // the scanner's next token
+  EXPECT_EQ(scans, 2);
+  EXPECT_THROW(tokens.skip_to(6, given), std::logic_error);  // already scanned
+}
+
+// The saved configurations against full copies of the stack taken at each
+// shift, through a long random walk of shifts and reductions (pops of up to
+// six entries, empty rules that push above the saved height, and deep pops
+// that reach below both saved stacks).
+TEST(SavedConfigurationsTest, RebuildTheStacksOfTheLastTwoShifts) {
+  std::mt19937 random(7);
+  ParseStack stack;
+  SavedConfigurations saved;
+  std::vector<int16_t> newest_copy, older_copy;
+  auto copy = [&] { return std::vector<int16_t>(stack.states.begin(), stack.states.begin() + static_cast<std::ptrdiff_t>(stack.height)); };
+  auto rebuilt = [&](const Configuration& c) {
+    std::vector<int16_t> states;
+    for (size_t i = 0; i < c.height; ++i) states.push_back(static_cast<int16_t>(c.state(stack, i)));
+    return states;
+  };
+  stack.push(0, Slot{});
+  saved.save(stack, 0);
+  newest_copy = copy();
+  int next_state = 1;
+  for (int step = 0; step < 20000; ++step) {
+    const unsigned op = random() % 10;
+    if (op < 4) {  // a shift
+      stack.push(next_state++ % 300, Slot{});
+      saved.save(stack, step);
+      older_copy = newest_copy;
+      newest_copy = copy();
+    } else {  // a reduction: pop, keep, push the goto
+      size_t pop = op == 9 ? random() % 40 : random() % 7;
+      pop = std::min(pop, stack.height - 1);
+      saved.before_pop(stack, stack.height - pop);
+      stack.height -= pop;
+      stack.push(next_state++ % 300, Slot{});
+    }
+    ASSERT_EQ(rebuilt(saved.newest), newest_copy) << "step " << step;
+    if (saved.count == 2) {
+      ASSERT_EQ(rebuilt(saved.older), older_copy) << "step " << step;
+    }
+  }
 }
 
 // ---------------------------------------------------------------------------
