@@ -55,18 +55,29 @@ void TokenBuffer::skip_to(int64_t pos, const Token& token) {
 // ---------------------------------------------------------------------------
 // Rule action: every reduction builds one node holding all its symbols.
 
+namespace {
+
+// A node of `rule` with `length` slots in one allocation, the slots right
+// behind the node; the caller fills the slots.
+Node* allocate_node(Arena& arena, int rule, size_t length, int32_t left, Slot*& slots) {
+  static_assert(alignof(Node) >= alignof(Slot) && sizeof(Node) % alignof(Slot) == 0);
+  void* memory = arena.allocate(sizeof(Node) + length * sizeof(Slot), alignof(Node));
+  slots = length > 0 ? reinterpret_cast<Slot*>(static_cast<char*>(memory) + sizeof(Node)) : nullptr;
+  return new (memory) Node{static_cast<uint16_t>(rule), static_cast<uint16_t>(length), left,
+                           static_cast<const Slot*>(slots)};
+}
+
+}  // namespace
+
 const Node* make_node(Arena& arena, int rule, const ParseStack& stack, int32_t default_pos) {
   const size_t length = kRules[rule].length;
   // The initial entry is never part of a right-hand side.
   if (length >= stack.height) throw std::logic_error("parse stack underflow");
-  static_assert(alignof(Node) >= alignof(Slot) && sizeof(Node) % alignof(Slot) == 0);
-  void* memory = arena.allocate(sizeof(Node) + length * sizeof(Slot), alignof(Node));
-  Slot* slots = length > 0 ? reinterpret_cast<Slot*>(static_cast<char*>(memory) + sizeof(Node)) : nullptr;
   const Slot* first = stack.values.data() + (stack.height - length);
+  Slot* slots = nullptr;
+  Node* node = allocate_node(arena, rule, length, length > 0 ? first[0].left : default_pos, slots);
   for (size_t i = 0; i < length; ++i) new (slots + i) Slot(first[i]);
-  const int32_t left = length > 0 ? slots[0].left : default_pos;
-  return new (memory) Node{static_cast<uint16_t>(rule), static_cast<uint16_t>(length), left,
-                           static_cast<const Slot*>(slots)};
+  return node;
 }
 
 // ---------------------------------------------------------------------------
@@ -170,11 +181,10 @@ const Node* reduce_literals(Arena& arena, LiteralRun& run, int rule, const Parse
     run.append(arena, literal.text());
     return run.node;
   }
-  Slot* slot = arena.make_array<Slot>(1);
-  *slot = literal;
-  run = LiteralRun{arena.make<Node>(static_cast<uint16_t>(rule), static_cast<uint16_t>(1), literal.left,
-                                    static_cast<const Slot*>(slot)),
-                   slot, nullptr, literal.text().size(), 0, false};
+  Slot* slot = nullptr;
+  const Node* node = allocate_node(arena, rule, 1, literal.left, slot);
+  new (slot) Slot(literal);
+  run = LiteralRun{node, slot, nullptr, literal.text().size(), 0, false};
   return run.node;
 }
 
