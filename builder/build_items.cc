@@ -38,13 +38,13 @@ struct ConverterNameText {
 
 class ItemBuilder {
  public:
-  explicit ItemBuilder(const ActionEnv& env) : env_(env) {}
+  ItemBuilder(const ActionEnv& env, Arena* tree_arena) : env_(env), tree_arena_(tree_arena) {}
 
   std::vector<ParseItem> build(const Node* start);
 
  private:
   Symbol intern_name(std::string_view text) { return env_.name_table.intern(text); }
-  Symbol intern_text(std::string_view text) { return env_.text_table.intern(text); }
+  Symbol intern_text(std::string_view text) { return env_.text_table.intern(text, tree_arena_); }
 
   // ---- plain text --------------------------------------------------------
   void intern_source_block(const Node* source_block);
@@ -75,6 +75,7 @@ class ItemBuilder {
   std::vector<Symbol> translate_name_list(const Node* name_list);
 
   const ActionEnv& env_;
+  Arena* tree_arena_;  // where the tree lives; its large texts may be taken over
 };
 
 ConverterNameText converter_name_text(const Node* converter_name) {
@@ -381,8 +382,8 @@ std::vector<Symbol> ItemBuilder::translate_name_list(const Node* name_list) {
 
 }  // namespace
 
-std::vector<ParseItem> build_items(const Node* start, const ActionEnv& env) {
-  return ItemBuilder(env).build(start);
+std::vector<ParseItem> build_items(const Node* start, const ActionEnv& env, Arena* tree_arena) {
+  return ItemBuilder(env, tree_arena).build(start);
 }
 
 }  // namespace sigview

@@ -99,6 +99,20 @@ class Arena {
     return static_cast<char*>(grown);
   }
 
+  /// Moves the regrow buffer that starts at `buffer`, if this arena has one,
+  /// into `to`, which then frees it; its bytes stay where they are. False
+  /// when `buffer` starts none of them.
+  bool hand_over(const char* buffer, Arena& to) {
+    for (size_t i = growable_.size(); i > 0; --i) {
+      if (growable_[i - 1] == buffer) {
+        to.growable_.push_back(growable_[i - 1]);
+        growable_.erase(growable_.begin() + static_cast<std::ptrdiff_t>(i - 1));
+        return true;
+      }
+    }
+    return false;
+  }
+
   /// Bytes handed out so far (for memory accounting in tests and benches).
   size_t bytes() const { return bytes_; }
 

@@ -38,7 +38,7 @@ uint32_t NameTable::text_hash(std::string_view text) {
   return h;
 }
 
-Symbol NameTable::intern(std::string_view text) {
+Symbol NameTable::intern(std::string_view text, Arena* source) {
   const uint32_t h = text_hash(text);
   const size_t mask = buckets_.size() - 1;
   for (int32_t i = buckets_[h & mask]; i >= 0; i = entries_[static_cast<size_t>(i)].next) {
@@ -51,7 +51,8 @@ Symbol NameTable::intern(std::string_view text) {
   // Entries are stored in id order only while the test seam is unused; the
   // chain links are indices into entries_, so either way lookups work.
   const int32_t index = static_cast<int32_t>(entries_.size());
-  const std::string_view key = store_key(text);
+  const bool taken_over = source != nullptr && !text.empty() && source->hand_over(text.data(), keys_);
+  const std::string_view key = taken_over ? text : store_key(text);
   entries_.push_back(Entry{h, id, buckets_[h & mask], key});
   buckets_[h & mask] = index;
   item_count_ = checked_add(item_count_, 1);

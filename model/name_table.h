@@ -35,7 +35,10 @@ class NameTable {
 
   /// Find-or-add; throws Overflow (leaving the table unchanged) when a new
   /// text arrives with next_id at 2147483647.
-  Symbol intern(std::string_view text);
+  /// A new text that starts one of `source`'s large regrow buffers is kept
+  /// by taking that buffer over instead of copying it (a whole source
+  /// block's text); ids and texts are the same either way.
+  Symbol intern(std::string_view text, Arena* source = nullptr);
 
   int32_t next_id() const { return next_id_; }
   int32_t item_count() const { return item_count_; }

@@ -21,7 +21,7 @@ std::vector<ParseItem> parse_input(InFile& input, const ParseContext& pc) {
     run.fast_literal_runs = pc.fast_literal_runs;
     run.lexer = &lexer;
     const Node* start = parse_tokens(run);
-    return build_items(start, pc.env);
+    return build_items(start, pc.env, &arena);
   } catch (const Error&) {
     // The located message is already written: the run ends here.
     throw RunEnded{1};
