@@ -19,6 +19,22 @@
 
 namespace sigview {
 
+/// The size of a huge page.
+constexpr size_t kHugePage = 2u << 20;
+
+/// Advises the whole huge pages inside [data, data + size) as such, so that
+/// the first touch of each maps one huge page instead of 512 small ones.
+inline void advise_huge_pages(void* data, size_t size) {
+#ifdef MADV_HUGEPAGE
+  const uintptr_t begin = (reinterpret_cast<uintptr_t>(data) + kHugePage - 1) & ~uintptr_t{kHugePage - 1};
+  const uintptr_t end = (reinterpret_cast<uintptr_t>(data) + size) & ~uintptr_t{kHugePage - 1};
+  if (end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+#else
+  (void)data;
+  (void)size;
+#endif
+}
+
 class Arena {
  public:
   Arena() = default;
@@ -123,7 +139,7 @@ class Arena {
   // Blocks start small (most files are small) and double up to kBlock.
   static constexpr size_t kFirstBlock = 64u << 10;
   static constexpr size_t kBlock = 4u << 20;
-  static constexpr size_t kPage = 2u << 20;
+  static constexpr size_t kPage = kHugePage;
 
   struct Block {
     unsigned char* data;

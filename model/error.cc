@@ -1,6 +1,23 @@
 #include "model/error.h"
 
+#include <algorithm>
+
+#include "model/arena.h"
+
 namespace sigview {
+
+void ErrorState::make_room_for_lines() {
+  const size_t room = std::max<size_t>(1024, line_starts.capacity() * 2);
+  if (room * sizeof(int32_t) < kHugePage * 2) {
+    line_starts.reserve(room);
+    return;
+  }
+  std::vector<int32_t> bigger;
+  bigger.reserve(room);
+  advise_huge_pages(bigger.data(), room * sizeof(int32_t));
+  bigger.assign(line_starts.begin(), line_starts.end());
+  line_starts.swap(bigger);
+}
 
 bool locate(const ErrorState& state, int32_t position, int32_t& line, int32_t& column) {
   int32_t n = state.line_number;

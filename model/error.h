@@ -33,8 +33,13 @@ struct ErrorState {
   /// The lexer's newline step: count the line, then push the newline's offset.
   void newline_at(int32_t offset) {
     line_number = checked_add(line_number, 1);
+    if (line_starts.size() == line_starts.capacity()) [[unlikely]] make_room_for_lines();
     line_starts.push_back(offset);
   }
+
+  /// Doubles line_starts' room; a large one in memory advised for huge
+  /// pages before it is touched (a big file has millions of lines).
+  void make_room_for_lines();
 
   /// The newest entry of line_starts (the position of the end-of-file token).
   int32_t newest_line_start() const { return line_starts.back(); }

@@ -150,7 +150,11 @@ struct LiteralRun {
       // Small runs live in the arena's blocks; from 64 KiB on, in a buffer
       // of their own.
       constexpr size_t kGrowable = 64u << 10;
-      const size_t grown_capacity = std::max<size_t>(64, needed * 2);
+      // Past a few megabytes the buffer grows four times over: every growth
+      // copies the text into fresh pages, and the untouched rest of a
+      // buffer costs no memory.
+      constexpr size_t kQuadruple = 4u << 20;
+      const size_t grown_capacity = std::max<size_t>(64, needed >= kQuadruple ? needed * 4 : needed * 2);
       if (grown_capacity >= kGrowable) {
         char* grown = arena.regrow(growable ? buffer : nullptr, growable ? length : 0, grown_capacity);
         if (!growable) std::memcpy(grown, slot->text().data(), length);
