@@ -134,8 +134,8 @@ int literal_append_state(const ParseTables& tables) {
 }
 
 // The literal run being built when runs are joined: its node and slot, and
-// the buffer that holds its text so far (doubling, so appends are amortised
-// constant time; large ones grow in place where the system can).
+// the buffer that holds its text so far (growing geometrically, so appends
+// are amortised constant time).
 struct LiteralRun {
   const Node* node = nullptr;
   Slot* slot = nullptr;
