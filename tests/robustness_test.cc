@@ -1,6 +1,7 @@
 // Large and hostile inputs through the whole pipeline, in process: each must
 // end in a model (status 0) or a located message (status 1), never a crash.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <string>
@@ -17,8 +18,14 @@ const char kHeader[] =
     "int: [int, bool] -> int res;\n"
     "[converter_end]*/\n";
 
+// The process id keeps the names apart when several test processes (ctest -j,
+// other build trees) share the temporary directory.
 std::string write_file(const std::string& name, const std::string& bytes) {
-  std::string path = ::testing::TempDir() + "robust_" + name;
+  std::string path = ::testing::TempDir();
+  path += "robust_";
+  path += std::to_string(getpid());
+  path += "_";
+  path += name;
   FILE* f = std::fopen(path.c_str(), "wb");
   std::fwrite(bytes.data(), 1, bytes.size(), f);
   std::fclose(f);
@@ -38,6 +45,7 @@ Result run_on(const std::string& name, const std::string& input) {
   OutStream out(&r.out, "<stdout>"), err(&r.err, "<stderr>");
   r.status = run({"--header", header, path}, out, err);
   std::remove(path.c_str());
+  std::remove(header.c_str());
   return r;
 }
 
