@@ -195,15 +195,23 @@ TEST(Lexer, TokenStreamsAreTheSameWhateverTheChunkSize) {
   }
 }
 
+// A scanner over `file` read in chunks of `chunk` bytes, as the file "t.c".
+struct FileScan {
+  FileScan(const std::string& file, size_t chunk, ErrorState& state)
+      : ctx{err, state}, input(InFile::from_memory(file, chunk)), lexer(input, ctx, build_lexer_tables(), arena) {}
+  std::string sink;  // standard error
+  OutStream err{&sink};
+  ErrorContext ctx;
+  InFile input;
+  Arena arena;
+  Lexer lexer;
+};
+
 // Scans a whole file and renders every token, EOF included, at absolute offsets.
 std::string scan_all(const std::string& file, size_t chunk, ErrorState& state, int extra_eofs = 0) {
   state.reset("t.c");
-  std::string sink;
-  OutStream err(&sink);
-  ErrorContext ctx{err, state};
-  InFile input = InFile::from_memory(file, chunk);
-  Arena arena;
-  Lexer lexer(input, ctx, build_lexer_tables(), arena);
+  FileScan scan(file, chunk, state);
+  Lexer& lexer = scan.lexer;
   std::string out;
   for (;;) {
     Token t = lexer.next_token();
@@ -296,12 +304,8 @@ TEST(Lexer, TokenStraddlingARefillKeepsItsOffsets) {
 // "[text]N/L@left" (N tokens, the last L bytes long), a token as by render.
 std::string scan_stretches(const std::string& file, size_t chunk, ErrorState& state) {
   state.reset("t.c");
-  std::string sink;
-  OutStream err(&sink);
-  ErrorContext ctx{err, state};
-  InFile input = InFile::from_memory(file, chunk);
-  Arena arena;
-  Lexer lexer(input, ctx, build_lexer_tables(), arena);
+  FileScan scan(file, chunk, state);
+  Lexer& lexer = scan.lexer;
   std::string out;
   for (;;) {
     LiteralStretch stretch;
