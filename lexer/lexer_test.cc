@@ -312,8 +312,14 @@ std::string scan_stretches(const std::string& file, size_t chunk, ErrorState& st
     lexer.take_literal_stretch(stretch);
     if (!out.empty()) out += ' ';
     if (stretch.tokens > 0) {
-      out += "[" + shown(stretch.text) + "]" + std::to_string(stretch.tokens) + "/" +
-             std::to_string(stretch.last_size) + "@" + std::to_string(stretch.left);
+      out += '[';
+      out += shown(stretch.text);
+      out += ']';
+      out += std::to_string(stretch.tokens);
+      out += '/';
+      out += std::to_string(stretch.last_size);
+      out += '@';
+      out += std::to_string(stretch.left);
       continue;
     }
     const Token t = lexer.next_token();
