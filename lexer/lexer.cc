@@ -223,10 +223,16 @@ struct Lexer::State {
       return false;
     }
     buffer_origin = checked_add(buffer_origin, to_offset(start));
-    // Erase-then-append moves the kept bytes once; a match spanning many
-    // chunks is then only appended to, so long lines stay linear.
-    buffer.erase(0, start);
-    buffer.append(chunk);
+    if (start == buffer.size()) {
+      // Nothing to keep (the usual case): the chunk becomes the window as
+      // it is, and the old window's storage takes the next chunk.
+      buffer.swap(chunk);
+    } else {
+      // Erase-then-append moves the kept bytes once; a match spanning many
+      // chunks is then only appended to, so long lines stay linear.
+      buffer.erase(0, start);
+      buffer.append(chunk);
+    }
     at -= start;
     start = 0;
     return true;
@@ -240,7 +246,7 @@ struct Lexer::State {
   // then the bytes read after them. It starts as one newline that is never
   // scanned, with origin -1, so that the first byte of the file gets offset 0.
   std::string buffer{"\n"};
-  std::string chunk;           // the last chunk read; kept for its capacity
+  std::string chunk;           // takes each chunk read; becomes the window when none of it is kept
   int32_t buffer_origin = -1;  // file offset of buffer[0]
   size_t scan_pos = 1;         // where the next scan starts
   uint8_t start_state = kSourceText;
