@@ -112,6 +112,30 @@ int32_t to_offset(size_t index) {
   return static_cast<int32_t>(index);
 }
 
+// Walks the automaton from `state` over bytes[at, size) as far as it goes,
+// keeping the last accepting state's action in `action` and the length of
+// its match, counted from `from`, in `length`. True when it stopped at
+// `size` in a state with a way on: more bytes could make the match longer.
+// The tables were validated when loaded: every row is whole and names
+// existing states, so a step needs no checks.
+bool walk_automaton(const LexerTables& t, unsigned& state, const char* bytes, size_t from, size_t& at, size_t size,
+                    int& action, size_t& length) {
+  const uint16_t* next_states = t.next.data();
+  for (;;) {
+    const LexerTables::State& here = t.states[state];
+    if (here.accept >= 0) {
+      action = here.accept;
+      length = at - from;
+    }
+    if (at == size) return !here.stuck;
+    const unsigned next =
+        next_states[state * kCharClasses + static_cast<unsigned>(char_class(static_cast<unsigned char>(bytes[at])))];
+    if (next == 0) return false;
+    state = next;
+    ++at;
+  }
+}
+
 bool is_name_byte(unsigned char b) {
   return (b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z') || (b >= '0' && b <= '9') || b == '_';
 }
@@ -269,37 +293,17 @@ Token Lexer::next_token() {
     unsigned state = s.start_state;
     int action = -1;          // the last accepting state's action ...
     size_t match_length = 0;  // ... and the length matched up to it
-    const char* bytes = s.buffer.data();
-    size_t size = s.buffer.size();
-    const uint16_t* next_states = t.next.data();
     // Walk the automaton as far as it goes, refilling at the buffer's end.
-    for (;;) {
-      const LexerTables::State& here = t.states[state];
-      if (here.accept >= 0) {
-        action = here.accept;
-        match_length = at - start;
-      }
-      if (at == size) {
-        if (here.stuck) break;
-        if (!s.refill(start, at)) {
-          if (at == start) {
-            // End of input before any byte of a token: EOF sits at the
-            // newest line start, and stays there on every later call.
-            int32_t newest = s.ctx.state.newest_line_start();
-            return Token{T_EOF, {}, newest, newest};
-          }
-          break;
+    while (walk_automaton(t, state, s.buffer.data(), start, at, s.buffer.size(), action, match_length)) {
+      if (!s.refill(start, at)) {
+        if (at == start) {
+          // End of input before any byte of a token: EOF sits at the
+          // newest line start, and stays there on every later call.
+          int32_t newest = s.ctx.state.newest_line_start();
+          return Token{T_EOF, {}, newest, newest};
         }
-        bytes = s.buffer.data();
-        size = s.buffer.size();
-        continue;
+        break;
       }
-      // The tables were validated when loaded: every row is whole and
-      // names existing states, so the step needs no checks.
-      const unsigned next = next_states[state * kCharClasses + static_cast<unsigned>(char_class(static_cast<unsigned char>(bytes[at])))];
-      if (next == 0) break;
-      state = next;
-      ++at;
     }
     // Finish with the longest match; the bytes after it are scanned again.
     if (action < 0) report_internal_error(s.ctx, "lexer: no rule matches");
@@ -355,22 +359,7 @@ StretchMatch match_for_stretch(const LexerTables& t, unsigned start_state, const
                                size_t size, bool input_done, size_t& length, bool& counts_line) {
   unsigned state = start_state;
   int action = -1;
-  size_t from = at;
-  for (;;) {
-    const LexerTables::State& here = t.states[state];
-    if (here.accept >= 0) {
-      action = here.accept;
-      length = at - from;
-    }
-    if (at == size) {
-      if (here.stuck || input_done) break;
-      return StretchMatch::kNeedMore;
-    }
-    const unsigned next = t.next[state * kCharClasses + static_cast<unsigned>(char_class(static_cast<unsigned char>(bytes[at])))];
-    if (next == 0) break;
-    state = next;
-    ++at;
-  }
+  if (walk_automaton(t, state, bytes, at, at, size, action, length) && !input_done) return StretchMatch::kNeedMore;
   if (action < 0 || static_cast<size_t>(action) >= t.actions.size()) return StretchMatch::kOther;
   const LexActionRecord& a = t.actions[static_cast<size_t>(action)];
   if (a.number < 0 || a.kind != LexActionKind::kToken || a.terminal != T_LITERAL || a.next_start != 0) {
