@@ -5,11 +5,8 @@
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <cstdint>
 #include <string>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include "lexer/lexer_tables.h"
 
@@ -70,7 +67,7 @@ LexerTables decode_lexer_tables(const LexerRecords& records, const ErrorContext&
                                      std::to_string(record.row_number));
     }
     t.states.push_back(LexerTables::State{t.rows[r].data(), static_cast<uint32_t>(t.rows[r].size()),
-                                          record.accept, false});
+                                          record.accept, false, false});
   }
   if (t.states.empty()) report_internal_error(ctx, "lexer tables: no states");
   // A state whose row is the dead state's has no way out: at the end of the
@@ -88,6 +85,7 @@ LexerTables decode_lexer_tables(const LexerRecords& records, const ErrorContext&
   }
   validate_lexer_tables(t, ctx);
   t.next = flat_next_states(t);
+  find_self_loops(t);
   return t;
 }
 
@@ -117,12 +115,15 @@ int32_t to_offset(size_t index) {
 // its match, counted from `from`, in `length`. True when it stopped at
 // `size` in a state with a way on: more bytes could make the match longer.
 // The tables were validated when loaded: every row is whole and names
-// existing states, so a step needs no checks.
+// existing states, so a step needs no checks. In a state that loops on all
+// but a few bytes, the bytes that loop are skipped to the next that leaves:
+// they would only move the position, and the match length with it.
 bool walk_automaton(const LexerTables& t, unsigned& state, const char* bytes, size_t from, size_t& at, size_t size,
                     int& action, size_t& length) {
   const uint16_t* next_states = t.next.data();
   for (;;) {
     const LexerTables::State& here = t.states[state];
+    if (here.self_loop) at = find_stop_byte(bytes, at, size, t.loop_stops[state]);
     if (here.accept >= 0) {
       action = here.accept;
       length = at - from;
@@ -161,7 +162,7 @@ constexpr size_t kStartStateLimit = 16;
 // them and every byte from 128 up is plain.
 struct PlainBytes {
   std::array<std::array<uint8_t, 256>, kStartStateLimit> kind{};
-  std::array<std::array<uint8_t, 4>, kStartStateLimit> stops{};
+  std::array<StopBytes, kStartStateLimit> stops{};
   std::array<bool, kStartStateLimit> few_stops{};
 
   explicit PlainBytes(const LexerTables& t) {
@@ -198,37 +199,26 @@ struct PlainBytes {
     const uint8_t high = class_kind[static_cast<size_t>(char_class(128))];
     for (int b = 128; b < 256; ++b) kind[start][static_cast<size_t>(b)] = high;
     few_stops[start] = high == kPlain && !stop_bytes.empty() && stop_bytes.size() <= 4;
-    for (size_t i = 0; few_stops[start] && i < 4; ++i) {
-      stops[start][i] = stop_bytes[std::min(i, stop_bytes.size() - 1)];
-    }
+    if (few_stops[start]) stops[start] = make_stop_bytes(stop_bytes);
   }
 };
 
 // The index of the first byte from `at` on (before `end`) that is not plain
 // in `kind`; `stops`, when given, are the only bytes below 128 that are not
 // plain and every byte from 128 up is plain.
-size_t skip_plain(const char* bytes, size_t at, size_t end, const uint8_t* kind, const uint8_t* stops) {
-#if defined(__SSE2__)
-  if (stops != nullptr) {
-    const __m128i s0 = _mm_set1_epi8(static_cast<char>(stops[0]));
-    const __m128i s1 = _mm_set1_epi8(static_cast<char>(stops[1]));
-    const __m128i s2 = _mm_set1_epi8(static_cast<char>(stops[2]));
-    const __m128i s3 = _mm_set1_epi8(static_cast<char>(stops[3]));
-    while (at + 16 <= end) {
-      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at));
-      const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, s0), _mm_cmpeq_epi8(v, s1)),
-                                       _mm_or_si128(_mm_cmpeq_epi8(v, s2), _mm_cmpeq_epi8(v, s3)));
-      const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hit));
-      if (mask != 0) return at + static_cast<size_t>(__builtin_ctz(mask));
-      at += 16;
-    }
-  }
-#else
-  (void)stops;
-#endif
+size_t skip_plain(const char* bytes, size_t at, size_t end, const uint8_t* kind, const StopBytes* stops) {
+  if (stops != nullptr) return find_stop_byte(bytes, at, end, *stops);
   while (at < end && kind[static_cast<unsigned char>(bytes[at])] == kPlain) ++at;
   return at;
 }
+
+// What the automaton makes of the bytes from a position on, for a literal
+// stretch.
+enum class StretchMatch {
+  kLiteral,   // a LITERAL that keeps the start state: `length` bytes, `counts_line`
+  kOther,     // any other token, a skip, an illegal byte: for next_token
+  kNeedMore,  // the match runs to the end of the bytes read and the input goes on
+};
 
 }  // namespace
 
@@ -262,6 +252,29 @@ struct Lexer::State {
     return true;
   }
 
+  // walk_automaton over the window, counted in the statistics.
+  bool walk(unsigned& state, size_t from, size_t& at, int& action, size_t& length) {
+    const size_t before = at;
+    const bool more = walk_automaton(tables, state, buffer.data(), from, at, buffer.size(), action, length);
+    stats.walked_bytes += static_cast<int64_t>(at - before);
+    return more;
+  }
+
+  // The token that starts at `at`, for a literal stretch; its length and
+  // whether it counts a line when it is a plain-text LITERAL.
+  StretchMatch match_for_stretch(size_t at, size_t& length, bool& counts_line) {
+    unsigned state = start_state;
+    int action = -1;
+    if (walk(state, at, at, action, length) && !input_done) return StretchMatch::kNeedMore;
+    if (action < 0 || static_cast<size_t>(action) >= tables.actions.size()) return StretchMatch::kOther;
+    const LexActionRecord& a = tables.actions[static_cast<size_t>(action)];
+    if (a.number < 0 || a.kind != LexActionKind::kToken || a.terminal != T_LITERAL || a.next_start != 0) {
+      return StretchMatch::kOther;
+    }
+    counts_line = a.counts_line;
+    return StretchMatch::kLiteral;
+  }
+
   InFile& input;
   const ErrorContext& ctx;
   const LexerTables& tables;
@@ -273,9 +286,14 @@ struct Lexer::State {
   std::string chunk;           // takes each chunk read; becomes the window when none of it is kept
   int32_t buffer_origin = -1;  // file offset of buffer[0]
   size_t scan_pos = 1;         // where the next scan starts
+  // Where a literal stretch last stopped at a token that reads past the
+  // window: the token is next_token's, and a stretch asked again before it
+  // runs gives nothing at once instead of walking the token again.
+  size_t needs_next_token = SIZE_MAX;
   uint8_t start_state = kSourceText;
   bool input_done = false;     // the input has delivered its empty chunk
   PlainBytes plain;            // per start state: the bytes a literal stretch takes without the automaton
+  LexerStats stats;
 };
 
 Lexer::Lexer(InFile& input, const ErrorContext& ctx, const LexerTables& tables, Arena& arena)
@@ -283,9 +301,12 @@ Lexer::Lexer(InFile& input, const ErrorContext& ctx, const LexerTables& tables, 
 
 Lexer::~Lexer() { delete s_; }
 
+const LexerStats& Lexer::stats() const { return s_->stats; }
+
 Token Lexer::next_token() {
   State& s = *s_;
   const LexerTables& t = s.tables;
+  s.needs_next_token = SIZE_MAX;
   // One pass per match; a skipped match goes round again.
   for (;;) {
     size_t start = s.scan_pos;
@@ -294,7 +315,7 @@ Token Lexer::next_token() {
     int action = -1;          // the last accepting state's action ...
     size_t match_length = 0;  // ... and the length matched up to it
     // Walk the automaton as far as it goes, refilling at the buffer's end.
-    while (walk_automaton(t, state, s.buffer.data(), start, at, s.buffer.size(), action, match_length)) {
+    while (s.walk(state, start, at, action, match_length)) {
       if (!s.refill(start, at)) {
         if (at == start) {
           // End of input before any byte of a token: EOF sits at the
@@ -346,51 +367,29 @@ Token Lexer::next_token() {
   }
 }
 
-namespace {
-
-// What the automaton makes of the bytes from `at` on, for a literal stretch.
-enum class StretchMatch {
-  kLiteral,   // a LITERAL that keeps the start state: `length` bytes, `counts_line`
-  kOther,     // any other token, a skip, an illegal byte: for next_token
-  kNeedMore,  // the match runs to the end of the bytes read and the input goes on
-};
-
-StretchMatch match_for_stretch(const LexerTables& t, unsigned start_state, const char* bytes, size_t at,
-                               size_t size, bool input_done, size_t& length, bool& counts_line) {
-  unsigned state = start_state;
-  int action = -1;
-  if (walk_automaton(t, state, bytes, at, at, size, action, length) && !input_done) return StretchMatch::kNeedMore;
-  if (action < 0 || static_cast<size_t>(action) >= t.actions.size()) return StretchMatch::kOther;
-  const LexActionRecord& a = t.actions[static_cast<size_t>(action)];
-  if (a.number < 0 || a.kind != LexActionKind::kToken || a.terminal != T_LITERAL || a.next_start != 0) {
-    return StretchMatch::kOther;
-  }
-  counts_line = a.counts_line;
-  return StretchMatch::kLiteral;
-}
-
-}  // namespace
-
 void Lexer::take_literal_stretch(LiteralStretch& out) {
   State& s = *s_;
   out = LiteralStretch{};
   if (s.start_state >= kStartStateLimit) return;
   const uint8_t* kind = s.plain.kind[s.start_state].data();
-  const uint8_t* stops = s.plain.few_stops[s.start_state] ? s.plain.stops[s.start_state].data() : nullptr;
+  const StopBytes* stops = s.plain.few_stops[s.start_state] ? &s.plain.stops[s.start_state] : nullptr;
   size_t start = s.scan_pos;
   size_t at = start;
+  if (at == s.needs_next_token) return;
   if (at == s.buffer.size()) {
     if (!s.refill(start, at)) return;
     s.scan_pos = start;
   }
+  // Only the bytes read so far: the window stays where it is while a
+  // stretch views it.
+  const char* bytes = s.buffer.data();
+  // A token is only taken when its right offset fits in 32 bits; past that,
+  // next_token meets the byte and raises the Overflow.
+  const int64_t room = int64_t{INT32_MAX} - s.buffer_origin;
+  const size_t end = std::min(s.buffer.size(), static_cast<size_t>(std::max<int64_t>(room, 0)));
   int64_t tokens = 0;
   size_t last_size = 0;
   for (;;) {
-    const char* bytes = s.buffer.data();
-    // A token is only taken when its right offset fits in 32 bits; past
-    // that, next_token meets the byte and raises the Overflow.
-    const int64_t room = int64_t{INT32_MAX} - s.buffer_origin;
-    const size_t end = std::min(s.buffer.size(), static_cast<size_t>(std::max<int64_t>(room, 0)));
     const size_t plain_end = skip_plain(bytes, at, end, kind, stops);
     if (plain_end > at) {
       tokens += static_cast<int64_t>(plain_end - at);
@@ -407,15 +406,12 @@ void Lexer::take_literal_stretch(LiteralStretch& out) {
     }
     size_t length = 0;
     bool counts_line = false;
-    const StretchMatch m =
-        match_for_stretch(s.tables, s.start_state, bytes, at, s.buffer.size(), s.input_done, length, counts_line);
-    if (m == StretchMatch::kNeedMore) {
-      // Only a stretch that has taken nothing may read on: the refill drops
-      // the bytes before the token, and a taken stretch still views them.
-      if (at != start || !s.refill(start, at)) break;
-      continue;
-    }
-    if (m == StretchMatch::kOther || static_cast<int64_t>(at + length) > room) break;
+    const StretchMatch m = s.match_for_stretch(at, length, counts_line);
+    // A token that reads past the window is left to next_token, which keeps
+    // its automaton state across refills: walking it again from its first
+    // byte after every refill would cost time quadratic in its length.
+    if (m == StretchMatch::kNeedMore) s.needs_next_token = at;
+    if (m != StretchMatch::kLiteral || static_cast<int64_t>(at + length) > room) break;
     if (counts_line) s.ctx.state.newline_at(static_cast<int32_t>(s.buffer_origin + static_cast<int64_t>(at)));
     ++tokens;
     last_size = length;

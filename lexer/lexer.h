@@ -28,6 +28,11 @@ struct LiteralStretch {
   int32_t left = 0;       // file offset of text[0]
 };
 
+/// What a scanner has done so far, for tests.
+struct LexerStats {
+  int64_t walked_bytes = 0;  // bytes the automaton stepped through or skipped, again each time it rescans one
+};
+
 class Lexer {
  public:
   Lexer(InFile& input, const ErrorContext& ctx, const LexerTables& tables, Arena& arena);
@@ -40,10 +45,13 @@ class Lexer {
   /// Takes, from where the last token ended, the tokens that are LITERALs
   /// leaving the start state as it is (plain text), as long as they lie in
   /// the bytes read so far; counts their newlines. Stops before any other
-  /// token, and at the end of the input. An empty stretch (tokens == 0)
-  /// means the next token is not such a LITERAL or the input has ended; it
-  /// is then left for next_token.
+  /// token, before a token that needs bytes not yet read, and at the end of
+  /// the input. An empty stretch (tokens == 0) leaves the next token to
+  /// next_token.
   void take_literal_stretch(LiteralStretch& out);
+
+  /// The counts of the work done so far.
+  const LexerStats& stats() const;
 
  private:
   struct State;

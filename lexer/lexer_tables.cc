@@ -38,4 +38,21 @@ std::vector<uint16_t> flat_next_states(const LexerTables& t) {
   return next;
 }
 
+void find_self_loops(LexerTables& t) {
+  t.loop_stops.assign(t.states.size(), StopBytes{});
+  // State 0 is the dead state: nothing leads out of it, nothing is skipped.
+  for (size_t s = 1; s < t.states.size(); ++s) {
+    const uint16_t* row = t.next.data() + s * kCharClasses;
+    t.states[s].self_loop = false;
+    if (row[char_class(128)] != s) continue;
+    std::vector<uint8_t> stops;
+    for (unsigned b = 0; b < 128 && stops.size() <= 4; ++b) {
+      if (row[b] != s) stops.push_back(static_cast<uint8_t>(b));
+    }
+    if (stops.empty() || stops.size() > 4) continue;
+    t.states[s].self_loop = true;
+    t.loop_stops[s] = make_stop_bytes(stops);
+  }
+}
+
 }  // namespace sigview

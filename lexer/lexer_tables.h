@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "lexer/byte_scan.h"
 #include "lexer/lexer.h"
 #include "model/error.h"
 
@@ -72,6 +73,7 @@ struct LexerTables {
     uint32_t entries;     // length of `row`
     int16_t accept;       // the winning action, -1: none
     bool stuck;           // the row is state 0's: no byte leads on
+    bool self_loop;       // every byte but its loop_stops leads back here
   };
   std::vector<std::vector<uint16_t>> rows;       // the decoded rows, in stored order
   std::vector<State> states;                     // by state number
@@ -80,6 +82,10 @@ struct LexerTables {
   // loop reads next[state * kCharClasses + class] with no check, since every
   // row and entry was checked when the tables were loaded. 0: no transition.
   std::vector<uint16_t> next;
+  // Per state, where self_loop is set: the bytes that leave it. A run of
+  // the other bytes changes nothing but the position (the inside of a quoted
+  // run, a comment), so a scan skips it without walking it.
+  std::vector<StopBytes> loop_stops;
 };
 
 /// Decodes `records`: drops the sentinel, decodes every row, gives each state
@@ -97,5 +103,9 @@ void validate_lexer_tables(const LexerTables& tables, const ErrorContext& ctx);
 
 /// The flat table of next states (LexerTables::next) of validated tables.
 std::vector<uint16_t> flat_next_states(const LexerTables& tables);
+
+/// Marks, from `tables.next`, every state that every byte leads back to but
+/// one to four bytes below 128, and records those bytes in `loop_stops`.
+void find_self_loops(LexerTables& tables);
 
 }  // namespace sigview

@@ -197,8 +197,9 @@ TEST(Lexer, TokenStreamsAreTheSameWhateverTheChunkSize) {
 
 // A scanner over `file` read in chunks of `chunk` bytes, as the file "t.c".
 struct FileScan {
-  FileScan(const std::string& file, size_t chunk, ErrorState& state)
-      : ctx{err, state}, input(InFile::from_memory(file, chunk)), lexer(input, ctx, build_lexer_tables(), arena) {}
+  FileScan(const std::string& file, size_t chunk, ErrorState& state,
+           const LexerTables& tables = build_lexer_tables())
+      : ctx{err, state}, input(InFile::from_memory(file, chunk)), lexer(input, ctx, tables, arena) {}
   std::string sink;  // standard error
   OutStream err{&sink};
   ErrorContext ctx;
@@ -343,8 +344,9 @@ TEST(Lexer, LiteralStretchesStopWhereAnotherTokenBegins) {
       {"\"ab\ncd", 4096, "[\"ab\\ncd]6/1@0 EOF@3-3"},
       // A stretch ends with the bytes read so far; the next one reads on.
       {"abcdefg", 3, "[abc]3/1@0 [def]3/1@3 [g]1/1@6 EOF@1-1"},
-      // A quoted run across refills is read whole by a stretch that holds nothing yet.
-      {"ab\"cdef\"g", 3, "[ab]2/1@0 [\"cdef\"g]2/1@2 EOF@1-1"},
+      // A quoted run across refills is left to next_token; the stretches
+      // take up again after it.
+      {"ab\"cdef\"g", 3, "[ab]2/1@0 LITERAL(\"cdef\")@2-8 [g]1/1@8 EOF@1-1"},
       // In a cleanup section "[" may open the end marker.
       {"/*[define%%%%ab[c[define_end]*/z", 4096,
        "DEFINE@0-9 SECTIONMARKER@9-11 SECTIONMARKER@11-13 [ab[c]4/1@13 DEFINE_END@17-31 [z]1/1@31 EOF@1-1"},
@@ -358,6 +360,92 @@ TEST(Lexer, LiteralStretchesStopWhereAnotherTokenBegins) {
     ErrorState by_token;
     scan_all(r.file, r.chunk, by_token);
     EXPECT_EQ(starts(state), starts(by_token)) << shown(r.file);
+  }
+}
+
+// Every token of `file` up to EOF or an error, then the line starts, scanned
+// with `tables`.
+std::string scan_with(const LexerTables& tables, const std::string& file, size_t chunk) {
+  ErrorState state;
+  state.reset("t.c");
+  FileScan scan(file, chunk, state, tables);
+  std::string out;
+  try {
+    for (Token t = scan.lexer.next_token(); t.terminal != T_EOF; t = scan.lexer.next_token()) out += render(t, 0) + " ";
+  } catch (const Error&) {
+    out += "error " + shown(scan.sink);
+  }
+  return out + "| " + starts(state);
+}
+
+TEST(Lexer, SkippingSelfLoopsChangesNoToken) {
+  // The same automaton without its self-loop marks walks every byte.
+  const LexerTables& tables = build_lexer_tables();
+  LexerTables walking = tables;
+  int loops = 0;
+  for (LexerTables::State& state : walking.states) {
+    loops += state.self_loop;
+    state.self_loop = false;
+  }
+  // Quoted runs, strings and comments at least: the skips are in use.
+  EXPECT_GE(loops, 4);
+  // Inputs: every case, and in every start state, runs of mostly one byte
+  // broken by the bytes that end quoted runs, strings and comments, so that
+  // the stops fall on every position of a 16-byte block.
+  std::vector<std::string> files;
+  for (const Case& c : kCases) files.push_back(std::string(c.context) + c.body);
+  const char kBytes[] = {'a', 'a', 'a', 'a', 'a', 'a', ' ', '"', '\'', '\\', '\n', '#', ';', '[', '\xe9'};
+  uint32_t seed = 12345;
+  for (const char* context : {kSource, kHeader, kSpec, kCdecl, kCleanup}) {
+    for (int n = 0; n < 60; ++n) {
+      std::string file = context;
+      file += n % 2 ? " #" : " '";
+      for (int k = 0; k < 8 * n; ++k) {
+        seed = seed * 1103515245u + 12345u;
+        file += kBytes[(seed >> 16) % sizeof kBytes];
+      }
+      files.push_back(file);
+    }
+  }
+  for (const std::string& file : files) {
+    for (size_t chunk : {size_t{4096}, size_t{13}}) {
+      EXPECT_EQ(scan_with(tables, file, chunk), scan_with(walking, file, chunk)) << shown(file) << " chunk " << chunk;
+    }
+  }
+}
+
+TEST(Lexer, WorkPerByteDoesNotGrowWithATokensLength) {
+  // Long tokens that read past the window, scanned as the parser's fast path
+  // does: the automaton walks each byte about once (each token that reads
+  // past a window a second time up to that window's end), however long the
+  // token.
+  // Walking a token again from its first byte after every refill would walk
+  // a 1 MB run about 128 times over.
+  const std::string mb(1 << 20, 'a');
+  std::string strings;  // many runs of 10 to 100 KB
+  for (size_t k = 10; strings.size() < (1u << 20); k += 9) strings += "\"" + std::string(k << 10, 'b') + "\" ";
+  struct Row {
+    const char* name;
+    std::string file;
+  } rows[] = {
+      {"quoted run", "x \"" + mb + "\" y\n"},
+      {"unclosed quoted run", "x \"" + mb + " y\n"},
+      {"quoted runs of 10-100 KB", strings},
+      {"quoted run in cleanup text", "/*[define%%%%x \"" + mb + "\" y\n[define_end]*/"},
+      {"quoted run in an initialiser", "/*[define%%int x = \"" + mb + "\";"},
+      {"comment in a spec", "/*[define #" + mb + "\nx"},
+      {"string in a spec", "/*[define '" + mb + "'"},
+  };
+  for (const Row& r : rows) {
+    ErrorState state;
+    state.reset("t.c");
+    FileScan scan(r.file, InFile::kChunk, state);
+    for (;;) {
+      LiteralStretch stretch;
+      scan.lexer.take_literal_stretch(stretch);
+      if (stretch.tokens == 0 && scan.lexer.next_token().terminal == T_EOF) break;
+    }
+    EXPECT_LE(scan.lexer.stats().walked_bytes, static_cast<int64_t>(r.file.size() + r.file.size() / 4)) << r.name;
   }
 }
 
