@@ -17,6 +17,8 @@
 #include <type_traits>
 #include <vector>
 
+#include "model/sizes.h"
+
 namespace sigview {
 
 /// The size of a huge page.
@@ -47,9 +49,9 @@ class Arena {
   }
 
   void* allocate(size_t size, size_t align) {
-    size_t at = (used_ + align - 1) & ~(align - 1);
-    if (blocks_.empty() || at + size > capacity_) {
-      add_block(size + align);
+    size_t at = round_up_size(used_, align);
+    if (blocks_.empty() || at > capacity_ || size > capacity_ - at) {
+      add_block(add_sizes(size, align));
       at = 0;
     }
     void* p = blocks_.back().data + at;
@@ -68,7 +70,7 @@ class Arena {
   T* make_array(size_t n) {
     static_assert(std::is_trivially_destructible_v<T>, "arena objects are never destroyed");
     if (n == 0) return nullptr;
-    T* p = static_cast<T*>(allocate(sizeof(T) * n, alignof(T)));
+    T* p = static_cast<T*>(allocate(multiply_size(sizeof(T), n), alignof(T)));
     for (size_t i = 0; i < n; ++i) new (p + i) T{};
     return p;
   }
@@ -102,7 +104,7 @@ class Arena {
       grown = std::realloc(growable_[i], capacity);
       if (grown == nullptr) throw std::bad_alloc();
     } else {
-      const size_t size = (capacity + kPage - 1) & ~(kPage - 1);
+      const size_t size = round_up_size(capacity, kPage);
       grown = std::aligned_alloc(kPage, size);
       if (grown == nullptr) throw std::bad_alloc();
 #ifdef MADV_HUGEPAGE
@@ -146,16 +148,18 @@ class Arena {
   };
 
   void add_block(size_t at_least) {
-    const size_t next = blocks_.empty() ? kFirstBlock : std::min(capacity_ * 2, kBlock);
-    capacity_ = at_least > next ? (at_least + kPage - 1) & ~(kPage - 1) : next;
+    const size_t next = blocks_.empty() ? kFirstBlock : capacity_ >= kBlock / 2 ? kBlock : capacity_ * 2;
+    const size_t capacity = at_least > next ? round_up_size(at_least, kPage) : next;
     // Huge-page alignment only pays for the large blocks.
-    const size_t align = capacity_ >= kPage ? kPage : 64;
-    void* data = std::aligned_alloc(align, capacity_);
+    const size_t align = capacity >= kPage ? kPage : 64;
+    blocks_.reserve(blocks_.size() + 1);
+    void* data = std::aligned_alloc(align, capacity);
     if (data == nullptr) throw std::bad_alloc();
 #ifdef MADV_HUGEPAGE
-    if (capacity_ >= kPage) ::madvise(data, capacity_, MADV_HUGEPAGE);
+    if (capacity >= kPage) ::madvise(data, capacity, MADV_HUGEPAGE);
 #endif
     blocks_.push_back(Block{static_cast<unsigned char*>(data)});
+    capacity_ = capacity;
     used_ = 0;
   }
 

@@ -7,14 +7,15 @@
 namespace sigview {
 
 void ErrorState::make_room_for_lines() {
-  const size_t room = std::max<size_t>(1024, line_starts.capacity() * 2);
-  if (room * sizeof(int32_t) < kHugePage * 2) {
+  const size_t room = std::max<size_t>(1024, multiply_size(line_starts.capacity(), 2));
+  const size_t bytes = multiply_size(room, sizeof(int32_t));
+  if (bytes < kHugePage * 2) {
     line_starts.reserve(room);
     return;
   }
   std::vector<int32_t> bigger;
   bigger.reserve(room);
-  advise_huge_pages(bigger.data(), room * sizeof(int32_t));
+  advise_huge_pages(bigger.data(), bytes);
   bigger.assign(line_starts.begin(), line_starts.end());
   line_starts.swap(bigger);
 }

@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "model/sizes.h"
 #include "parser/repair.h"
 
 namespace sigview {
@@ -145,27 +146,29 @@ struct LiteralRun {
   bool growable = false;  // `buffer` came from Arena::regrow
 
   void append(Arena& arena, std::string_view piece) {
-    const size_t needed = length + piece.size();
+    const size_t needed = add_sizes(length, piece.size());
     if (needed > capacity) {
       // Small runs live in the arena's blocks; from 64 KiB on, in a buffer
       // of their own.
       constexpr size_t kGrowable = 64u << 10;
       // Past a few megabytes the buffer grows four times over: every growth
       // copies the text into fresh pages, and the untouched rest of a
-      // buffer costs no memory.
+      // buffer costs no memory. Near the top of the address space the
+      // growth is capped, never wrapped (see grown_capacity).
       constexpr size_t kQuadruple = 4u << 20;
-      const size_t grown_capacity = std::max<size_t>(64, needed >= kQuadruple ? needed * 4 : needed * 2);
-      if (grown_capacity >= kGrowable) {
-        char* grown = arena.regrow(growable ? buffer : nullptr, growable ? length : 0, grown_capacity);
+      const size_t new_capacity =
+          std::max<size_t>(64, grown_capacity(needed, needed >= kQuadruple ? 4 : 2, kHugePage));
+      if (new_capacity >= kGrowable) {
+        char* grown = arena.regrow(growable ? buffer : nullptr, growable ? length : 0, new_capacity);
         if (!growable) std::memcpy(grown, slot->text().data(), length);
         buffer = grown;
         growable = true;
       } else {
-        char* grown = static_cast<char*>(arena.allocate(grown_capacity, 1));
+        char* grown = static_cast<char*>(arena.allocate(new_capacity, 1));
         if (length > 0) std::memcpy(grown, slot->text().data(), length);
         buffer = grown;
       }
-      capacity = grown_capacity;
+      capacity = new_capacity;
     }
     if (!piece.empty()) std::memcpy(buffer + length, piece.data(), piece.size());
     length = needed;
