@@ -2,6 +2,7 @@
 // end in a model (status 0) or a located message (status 1), never a crash.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 
@@ -96,6 +97,71 @@ TEST(Robustness, EveryByteInEveryBlockKindEndsCleanly) {
     EXPECT_EQ(r.status, c.status) << c.name << ": " << r.err;
     if (c.status == 1) {
       EXPECT_NE(r.err.find(c.name), std::string::npos) << c.name << ": " << r.err;
+    }
+  }
+}
+
+// `size` bytes of text for a literal run, from a fixed seed: mostly letters
+// and blanks, with high bytes and double-quoted runs of up to 20 KB (holding
+// "[" and "%"), so that the run grows by stretches of plain text and by
+// single tokens that read past the scanner's window. It starts and ends
+// with a letter and holds no newline and no ";".
+std::string run_text(size_t size) {
+  std::string text;
+  text.reserve(size + 20000);
+  uint32_t seed = 7;
+  const auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+  while (text.size() < size) {
+    const uint32_t r = next();
+    if (r % 512 == 0) {
+      text += '"';
+      text.append(next() % 20000, 'q');
+      text += "[%\xe9\"";
+    } else {
+      static const char kBytes[] = "ab cd\xc3\xa9" "ef gh ijk";
+      static_assert(sizeof kBytes == 17);
+      text += kBytes[r % 16];
+    }
+  }
+  text.resize(size);
+  text.front() = 'a';
+  text.back() = 'z';
+  return text;
+}
+
+TEST(Robustness, LongRunsArePrintedWhole) {
+  // A definition's C variable and cleanup text are runs of plain-text tokens,
+  // joined in a buffer that grows as the run is read: from the arena's
+  // blocks to a buffer of its own at 64 KiB, into fresh pages at the huge
+  // page size, four times over from 4 MiB on. Each must be printed byte for
+  // byte as it stands in the file, whatever its length against the points
+  // where the buffer grows or changes hands.
+  const auto module = [](std::string_view init, std::string_view cleanup) {
+    return define("a: int", "%%\nint a = " + std::string(init) + ";\n%%\n" + std::string(cleanup) + "\n");
+  };
+  // The model around the two texts, from the same definition with short
+  // stand-ins: a text without newlines is printed as it is.
+  const Result frame = run_on("m.c", module("@1@", "@2@"));
+  ASSERT_EQ(frame.status, 0) << frame.err;
+  const size_t init_at = frame.out.find("@1@");
+  const size_t cleanup_at = frame.out.find("@2@");
+  ASSERT_LT(init_at, cleanup_at);
+  ASSERT_NE(cleanup_at, std::string::npos) << frame.out;
+  const std::string longest = run_text((16u << 20) + 1);
+  for (size_t point : {size_t{4096}, size_t{64} << 10, size_t{2} << 20, size_t{4} << 20, size_t{16} << 20}) {
+    for (size_t size : {point - 1, point, point + 1}) {
+      std::string text = longest.substr(0, size);
+      text.back() = 'z';
+      const Result r = run_on("m.c", module(text, text));
+      ASSERT_EQ(r.status, 0) << size << ": " << r.err;
+      std::string want = frame.out;
+      want.replace(cleanup_at, 3, text);
+      want.replace(init_at, 3, text);
+      // On a difference, where it is rather than 32 MB of text.
+      const auto diff = std::mismatch(r.out.begin(), r.out.end(), want.begin(), want.end());
+      EXPECT_TRUE(r.out == want) << "texts of " << size << " bytes: output of " << r.out.size() << " bytes, "
+                                 << want.size() << " expected, first difference at "
+                                 << (diff.first - r.out.begin());
     }
   }
 }
