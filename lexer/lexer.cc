@@ -6,6 +6,9 @@
 #include <array>
 #include <climits>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <new>
 #include <string>
 
 #include "lexer/lexer_tables.h"
@@ -118,8 +121,10 @@ int32_t to_offset(size_t index) {
 // existing states, so a step needs no checks. In a state that loops on all
 // but a few bytes, the bytes that loop are skipped to the next that leaves:
 // they would only move the position, and the match length with it.
-bool walk_automaton(const LexerTables& t, unsigned& state, const char* bytes, size_t from, size_t& at, size_t size,
-                    int& action, size_t& length) {
+// Inlined into both scans: a call per token costs more than the walk of a
+// short one.
+[[gnu::always_inline]] inline bool walk_automaton(const LexerTables& t, unsigned& state, const char* bytes,
+                                                  size_t from, size_t& at, size_t size, int& action, size_t& length) {
   const uint16_t* next_states = t.next.data();
   for (;;) {
     const LexerTables::State& here = t.states[state];
@@ -220,33 +225,82 @@ enum class StretchMatch {
   kNeedMore,  // the match runs to the end of the bytes read and the input goes on
 };
 
+// The scanner's window: its bytes in one buffer of the file's arena. It
+// grows geometrically, a large buffer in huge pages, so that a token of many
+// megabytes costs a few copies of its bytes and few page faults. It always
+// has room for a chunk.
+class Window {
+ public:
+  explicit Window(Arena& arena) : arena_(arena) { reserve(InFile::kChunk); }
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
+
+  const char* data() const { return data_; }
+  size_t size() const { return size_; }
+  char operator[](size_t i) const { return data_[i]; }
+  void start_with(char byte) {
+    data_[0] = byte;
+    size_ = 1;
+  }
+
+  /// Reads the next chunk in place of the bytes held. False at the end of
+  /// the input, with nothing changed.
+  bool read_instead(InFile& input) {
+    const size_t n = input.read(data_);
+    if (n == 0) return false;
+    size_ = n;
+    return true;
+  }
+
+  /// Reads the next chunk behind the bytes held, then drops the first
+  /// `drop` of them. False at the end of the input, with nothing dropped.
+  bool read_behind(InFile& input, size_t drop) {
+    reserve(add_sizes(size_, InFile::kChunk));
+    const size_t n = input.read(data_ + size_);
+    if (n == 0) return false;
+    size_ += n;
+    if (drop > 0) {
+      std::memmove(data_, data_ + drop, size_ - drop);
+      size_ -= drop;
+    }
+    return true;
+  }
+
+ private:
+  void reserve(size_t needed) {
+    if (needed <= capacity_) return;
+    const size_t capacity = grown_capacity(needed, 2, kHugePage);
+    data_ = arena_.regrow(data_, size_, capacity);
+    capacity_ = capacity;
+  }
+
+  Arena& arena_;
+  char* data_ = nullptr;
+  size_t size_ = 0;
+  size_t capacity_ = 0;
+};
+
 }  // namespace
 
 struct Lexer::State {
   State(InFile& in, const ErrorContext& c, const LexerTables& t, Arena& a)
-      : input(in), ctx(c), tables(t), arena(a), plain(t) {}
+      : input(in), ctx(c), tables(t), arena(a), buffer(a), plain(t) {
+    buffer.start_with('\n');
+  }
 
   // Reads the next chunk behind the bytes from `start` on and drops the bytes
   // before them (tokens already delivered); `start` and `at` follow the bytes
   // they name. False at the end of the input, with nothing changed.
   bool refill(size_t& start, size_t& at) {
     if (input_done) return false;
-    input.read(chunk);
-    if (chunk.empty()) {
+    // Nothing to keep (the usual case): the chunk takes the window's place.
+    // Otherwise the kept bytes move once; a match spanning many chunks is
+    // then only appended to, so long lines stay linear.
+    if (start == buffer.size() ? !buffer.read_instead(input) : !buffer.read_behind(input, start)) {
       input_done = true;
       return false;
     }
     buffer_origin = checked_add(buffer_origin, to_offset(start));
-    if (start == buffer.size()) {
-      // Nothing to keep (the usual case): the chunk becomes the window as
-      // it is, and the old window's storage takes the next chunk.
-      buffer.swap(chunk);
-    } else {
-      // Erase-then-append moves the kept bytes once; a match spanning many
-      // chunks is then only appended to, so long lines stay linear.
-      buffer.erase(0, start);
-      buffer.append(chunk);
-    }
     at -= start;
     start = 0;
     return true;
@@ -260,12 +314,22 @@ struct Lexer::State {
     return more;
   }
 
-  // The token that starts at `at`, for a literal stretch; its length and
-  // whether it counts a line when it is a plain-text LITERAL.
-  StretchMatch match_for_stretch(size_t at, size_t& length, bool& counts_line) {
+  // The token that starts at `at`, for a literal stretch: its length, and
+  // whether it counts a line when it is a plain-text LITERAL. A stretch that
+  // has taken nothing yet (at == start) may read on: the walk goes on from
+  // where it stopped after each refill, which moves `start` and `at` with
+  // their bytes, so that a long token is walked once.
+  StretchMatch match_for_stretch(size_t& start, size_t& at, size_t& length, bool& counts_line) {
     unsigned state = start_state;
     int action = -1;
-    if (walk(state, at, at, action, length) && !input_done) return StretchMatch::kNeedMore;
+    size_t pos = at;
+    while (walk(state, at, pos, action, length)) {
+      // A stretch that holds tokens still views the bytes before `at`,
+      // which a refill would drop.
+      if (at != start) return StretchMatch::kNeedMore;
+      if (!refill(start, pos)) break;
+      at = start;
+    }
     if (action < 0 || static_cast<size_t>(action) >= tables.actions.size()) return StretchMatch::kOther;
     const LexActionRecord& a = tables.actions[static_cast<size_t>(action)];
     if (a.number < 0 || a.kind != LexActionKind::kToken || a.terminal != T_LITERAL || a.next_start != 0) {
@@ -282,14 +346,9 @@ struct Lexer::State {
   // The window: the bytes of the token being scanned, from its first byte,
   // then the bytes read after them. It starts as one newline that is never
   // scanned, with origin -1, so that the first byte of the file gets offset 0.
-  std::string buffer{"\n"};
-  std::string chunk;           // takes each chunk read; becomes the window when none of it is kept
+  Window buffer;
   int32_t buffer_origin = -1;  // file offset of buffer[0]
   size_t scan_pos = 1;         // where the next scan starts
-  // Where a literal stretch last stopped at a token that reads past the
-  // window: the token is next_token's, and a stretch asked again before it
-  // runs gives nothing at once instead of walking the token again.
-  size_t needs_next_token = SIZE_MAX;
   uint8_t start_state = kSourceText;
   bool input_done = false;     // the input has delivered its empty chunk
   PlainBytes plain;            // per start state: the bytes a literal stretch takes without the automaton
@@ -306,7 +365,6 @@ const LexerStats& Lexer::stats() const { return s_->stats; }
 Token Lexer::next_token() {
   State& s = *s_;
   const LexerTables& t = s.tables;
-  s.needs_next_token = SIZE_MAX;
   // One pass per match; a skipped match goes round again.
   for (;;) {
     size_t start = s.scan_pos;
@@ -375,21 +433,18 @@ void Lexer::take_literal_stretch(LiteralStretch& out) {
   const StopBytes* stops = s.plain.few_stops[s.start_state] ? &s.plain.stops[s.start_state] : nullptr;
   size_t start = s.scan_pos;
   size_t at = start;
-  if (at == s.needs_next_token) return;
   if (at == s.buffer.size()) {
     if (!s.refill(start, at)) return;
     s.scan_pos = start;
   }
-  // Only the bytes read so far: the window stays where it is while a
-  // stretch views it.
-  const char* bytes = s.buffer.data();
-  // A token is only taken when its right offset fits in 32 bits; past that,
-  // next_token meets the byte and raises the Overflow.
-  const int64_t room = int64_t{INT32_MAX} - s.buffer_origin;
-  const size_t end = std::min(s.buffer.size(), static_cast<size_t>(std::max<int64_t>(room, 0)));
   int64_t tokens = 0;
   size_t last_size = 0;
   for (;;) {
+    const char* bytes = s.buffer.data();
+    // A token is only taken when its right offset fits in 32 bits; past
+    // that, next_token meets the byte and raises the Overflow.
+    const int64_t room = int64_t{INT32_MAX} - s.buffer_origin;
+    const size_t end = std::min(s.buffer.size(), static_cast<size_t>(std::max<int64_t>(room, 0)));
     const size_t plain_end = skip_plain(bytes, at, end, kind, stops);
     if (plain_end > at) {
       tokens += static_cast<int64_t>(plain_end - at);
@@ -404,14 +459,14 @@ void Lexer::take_literal_stretch(LiteralStretch& out) {
       ++at;
       continue;
     }
+    // The match may refill the window (only while the stretch is empty).
     size_t length = 0;
     bool counts_line = false;
-    const StretchMatch m = s.match_for_stretch(at, length, counts_line);
-    // A token that reads past the window is left to next_token, which keeps
-    // its automaton state across refills: walking it again from its first
-    // byte after every refill would cost time quadratic in its length.
-    if (m == StretchMatch::kNeedMore) s.needs_next_token = at;
-    if (m != StretchMatch::kLiteral || static_cast<int64_t>(at + length) > room) break;
+    const StretchMatch m = s.match_for_stretch(start, at, length, counts_line);
+    if (m != StretchMatch::kLiteral ||
+        static_cast<int64_t>(at + length) > int64_t{INT32_MAX} - s.buffer_origin) {
+      break;
+    }
     if (counts_line) s.ctx.state.newline_at(static_cast<int32_t>(s.buffer_origin + static_cast<int64_t>(at)));
     ++tokens;
     last_size = length;

@@ -44,10 +44,10 @@ class Lexer {
 
   /// Takes, from where the last token ended, the tokens that are LITERALs
   /// leaving the start state as it is (plain text), as long as they lie in
-  /// the bytes read so far; counts their newlines. Stops before any other
-  /// token, before a token that needs bytes not yet read, and at the end of
-  /// the input. An empty stretch (tokens == 0) leaves the next token to
-  /// next_token.
+  /// the bytes read so far; counts their newlines. Only its first token may
+  /// read on, however far. Stops before any other token, and at the end of
+  /// the input. An empty stretch (tokens == 0) means the next token is not
+  /// such a LITERAL or the input has ended; it is then left for next_token.
   void take_literal_stretch(LiteralStretch& out);
 
   /// The counts of the work done so far.

@@ -344,9 +344,8 @@ TEST(Lexer, LiteralStretchesStopWhereAnotherTokenBegins) {
       {"\"ab\ncd", 4096, "[\"ab\\ncd]6/1@0 EOF@3-3"},
       // A stretch ends with the bytes read so far; the next one reads on.
       {"abcdefg", 3, "[abc]3/1@0 [def]3/1@3 [g]1/1@6 EOF@1-1"},
-      // A quoted run across refills is left to next_token; the stretches
-      // take up again after it.
-      {"ab\"cdef\"g", 3, "[ab]2/1@0 LITERAL(\"cdef\")@2-8 [g]1/1@8 EOF@1-1"},
+      // A quoted run across refills is read whole by a stretch that holds nothing yet.
+      {"ab\"cdef\"g", 3, "[ab]2/1@0 [\"cdef\"g]2/1@2 EOF@1-1"},
       // In a cleanup section "[" may open the end marker.
       {"/*[define%%%%ab[c[define_end]*/z", 4096,
        "DEFINE@0-9 SECTIONMARKER@9-11 SECTIONMARKER@11-13 [ab[c]4/1@13 DEFINE_END@17-31 [z]1/1@31 EOF@1-1"},

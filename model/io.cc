@@ -1,5 +1,6 @@
 #include "model/io.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -132,22 +133,20 @@ InFile::~InFile() {
   if (fd_ >= 0) ::close(fd_);
 }
 
-void InFile::read(std::string& out) {
+size_t InFile::read(char* out) {
   if (in_memory_) {
-    size_t n = std::min(chunk_, memory_.size() - memory_pos_);
-    out.assign(memory_, memory_pos_, n);
+    const size_t n = std::min({chunk_, kChunk, memory_.size() - memory_pos_});
+    if (n > 0) std::memcpy(out, memory_.data() + memory_pos_, n);
     memory_pos_ += n;
-    return;
+    return n;
   }
-  out.resize(kChunk);
   for (;;) {
-    ssize_t n = ::read(fd_, out.data(), kChunk);
+    const ssize_t n = ::read(fd_, out, kChunk);
     if (n < 0) {
       if (errno == EINTR) continue;
       throw Io{"input", path_, errno};
     }
-    out.resize(static_cast<size_t>(n));
-    return;
+    return static_cast<size_t>(n);
   }
 }
 

@@ -102,9 +102,10 @@ class InFile {
   InFile& operator=(const InFile&) = delete;
   ~InFile();
 
-  /// Reads the next at most `chunk` bytes into `out` (replacing its content);
-  /// an empty result means the end of the file.
-  void read(std::string& out);
+  /// Reads the next at most `chunk` bytes (never more than kChunk) into
+  /// `out`, which has room for kChunk; returns how many, 0 at the end of
+  /// the file.
+  size_t read(char* out);
 
   void close();
   const std::string& path() const { return path_; }
