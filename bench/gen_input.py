@@ -2,9 +2,12 @@
 """Writes a large, realistic sigview input: a converter header of about 50
 converters and a module with N definition blocks separated by plain C text.
 
-usage: gen_input.py OUT_DIR N [--plain MB]
+usage: gen_input.py OUT_DIR N [--plain MB] [--quoted MB]
   OUT_DIR/converters.h, OUT_DIR/module.c  (definition-dense input)
   with --plain MB: OUT_DIR/plain.c, MB megabytes of plain C text only
+  with --quoted MB: OUT_DIR/quoted.c, MB megabytes of C text made of long
+    string literals, as generated code with embedded data has them: half
+    the file one literal on one line, the rest literals of 10 to 100 KB
 """
 import os
 import sys
@@ -51,6 +54,36 @@ def definition(i, n_conv):
     )
 
 
+# The bytes of the string literals: no quote, backslash or newline.
+DATA = "".join(chr(c) for c in range(32, 127) if chr(c) not in '"\\') * 64
+
+
+def data(n, i):
+    """n bytes of literal text, starting at a place that depends on i."""
+    out = []
+    at = (i * 7919) % len(DATA)
+    while n > 0:
+        piece = DATA[at:at + n]
+        out.append(piece)
+        n -= len(piece)
+        at = 0
+    return "".join(out)
+
+
+def quoted(path, mb):
+    target = int(mb * 1024 * 1024)
+    with open(path, "w") as f:
+        head = 'static const char blob[] = "'
+        f.write(head + data(target // 2, 0) + '";\n')
+        written, i = target // 2 + len(head) + 3, 1
+        while written < target:
+            size = 10240 + (i * 7919) % 92160
+            line = f'static const char s_{i}[] = "' + data(size, i) + '";\n'
+            f.write(line)
+            written += len(line)
+            i += 1
+
+
 def main():
     if len(sys.argv) < 3:
         sys.exit(__doc__)
@@ -74,6 +107,8 @@ def main():
                 f.write(chunk)
                 written += len(chunk)
                 i += 1
+    if "--quoted" in sys.argv:
+        quoted(os.path.join(out_dir, "quoted.c"), float(sys.argv[sys.argv.index("--quoted") + 1]))
 
 
 if __name__ == "__main__":

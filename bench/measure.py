@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Times sigview on five workloads and prints one table; called by run.sh,
+"""Times sigview on six workloads and prints one table; called by run.sh,
 which builds the helpers and picks the defaults.
 
 usage: measure.py --sigview BIN --bare-writes BIN --work DIR
@@ -12,6 +12,10 @@ Workloads (each beside `cat` of the same file, to /dev/null, in the same run):
           exact write(2) calls sigview made (bare_writes)
   tiny    start-up: a one-line file
   10x     plain C text of ten times the size, for the scaling ratio
+  quoted  C text of long string literals from gen_input.py --quoted (one of
+          half the file on one line, the rest 10 to 100 KB each), as large
+          as the plain text and ten times that; its MB/s against the plain
+          text's and the ratio of the two sizes' times
 
 Timing: every command of a workload runs once per round, in turn, for R
 rounds; the table shows medians, and each ratio is the median of the ratios
@@ -102,11 +106,13 @@ def require_ok(argv, work):
     return peak
 
 
-def generate(work, sub, n_defs, plain_mb=None):
+def generate(work, sub, n_defs, plain_mb=None, quoted_mb=None):
     out = os.path.join(work, sub)
     cmd = [sys.executable, os.path.join(HERE, "gen_input.py"), out, str(n_defs)]
     if plain_mb is not None:
         cmd += ["--plain", str(plain_mb)]
+    if quoted_mb is not None:
+        cmd += ["--quoted", str(quoted_mb)]
     subprocess.run(cmd, check=True)
     return out
 
@@ -275,7 +281,10 @@ def main():
     plain = os.path.join(base, "plain.c")
     module = os.path.join(base, "module.c")
     empty = os.path.join(generate(work, "empty", 0), "module.c")
-    plain10 = os.path.join(generate(work, "x10", 0, a.plain_mb * 10), "plain.c")
+    x10 = generate(work, "x10", 0, a.plain_mb * 10, a.plain_mb * 10)
+    plain10 = os.path.join(x10, "plain.c")
+    quoted = os.path.join(generate(work, "quoted", 0, None, a.plain_mb), "quoted.c")
+    quoted10 = os.path.join(x10, "quoted.c")
     tiny = os.path.join(work, "tiny.c")
     with open(tiny, "w") as f:
         f.write("int x;\n")
@@ -326,6 +335,19 @@ def main():
     t, cpu = r.alternate({"cat": [CAT, plain10], "sig": sv(plain10), "sig1": sv(plain)},
                          x10_runs)
     lines.append(row("plain C text 10x", os.path.getsize(plain10), t["sig"], t["cat"], peak,
+                     f"time 10x / 1x: {ratio(t['sig'], t['sig1']):.2f} "
+                     f"(CPU time {ratio(cpu['sig'], cpu['sig1']):.2f})"))
+
+    # (f) long string literals: the speed beside the plain text of the same
+    # size, paired in each round; then ten times the size, in turn with 1x
+    size, plain_size = os.path.getsize(quoted), os.path.getsize(plain)
+    peak = require_ok(sv(quoted), work)
+    t, _ = r.alternate({"cat": [CAT, quoted], "sig": sv(quoted), "plain": sv(plain)}, runs)
+    speed = statistics.median((size / q) / (plain_size / p) for q, p in zip(t["sig"], t["plain"]))
+    lines.append(row("quoted runs", size, t["sig"], t["cat"], peak, f"MB/s / plain C text's: {speed:.2f}"))
+    peak = require_ok(sv(quoted10), work)
+    t, cpu = r.alternate({"cat": [CAT, quoted10], "sig": sv(quoted10), "sig1": sv(quoted)}, x10_runs)
+    lines.append(row("quoted runs 10x", os.path.getsize(quoted10), t["sig"], t["cat"], peak,
                      f"time 10x / 1x: {ratio(t['sig'], t['sig1']):.2f} "
                      f"(CPU time {ratio(cpu['sig'], cpu['sig1']):.2f})"))
 

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Times sigview beside `cat` of the same file on five workloads and prints a
+# Times sigview beside `cat` of the same file on six workloads and prints a
 # table (see measure.py for what each row measures).
 # usage: bench/run.sh [BUILD_DIR] [N_DEFINITIONS] [PLAIN_MB] [REAL_MB] [RUNS]
 #   defaults: build 200 8 16 5; BUILD_DIR/sigview must be built already
