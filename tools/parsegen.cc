@@ -516,7 +516,10 @@ void write_action_rows(Writer& w, const Generator& gen, const EncodedActions& en
     for (const auto& [t, a] : row.pairs) comment += " " + gen.g.terminals[t] + " " + act_text(a);
     comment += " (state";
     if (users[r].size() > 1) comment += "s";
-    for (int s : users[r]) comment += " " + std::to_string(s);
+    for (int s : users[r]) {
+      comment += ' ';
+      comment += std::to_string(s);
+    }
     comment += ")";
     rows.line(comment);
     std::vector<int> numbers{action_code(gen, row.default_action)};
