@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "lexer/lexer_tables.h"
@@ -420,20 +422,27 @@ TEST(Lexer, WorkPerByteDoesNotGrowWithATokensLength) {
   // token.
   // Walking a token again from its first byte after every refill would walk
   // a 1 MB run about 128 times over.
+  // The inputs are built by appending: g++ 12 -O3 warns falsely on
+  // literal + string temporaries.
+  const auto joined = [](std::initializer_list<std::string_view> parts) {
+    std::string text;
+    for (std::string_view part : parts) text += part;
+    return text;
+  };
   const std::string mb(1 << 20, 'a');
   std::string strings;  // many runs of 10 to 100 KB
-  for (size_t k = 10; strings.size() < (1u << 20); k += 9) strings += "\"" + std::string(k << 10, 'b') + "\" ";
+  for (size_t k = 10; strings.size() < (1u << 20); k += 9) strings += joined({"\"", std::string(k << 10, 'b'), "\" "});
   struct Row {
     const char* name;
     std::string file;
   } rows[] = {
-      {"quoted run", "x \"" + mb + "\" y\n"},
-      {"unclosed quoted run", "x \"" + mb + " y\n"},
+      {"quoted run", joined({"x \"", mb, "\" y\n"})},
+      {"unclosed quoted run", joined({"x \"", mb, " y\n"})},
       {"quoted runs of 10-100 KB", strings},
-      {"quoted run in cleanup text", "/*[define%%%%x \"" + mb + "\" y\n[define_end]*/"},
-      {"quoted run in an initialiser", "/*[define%%int x = \"" + mb + "\";"},
-      {"comment in a spec", "/*[define #" + mb + "\nx"},
-      {"string in a spec", "/*[define '" + mb + "'"},
+      {"quoted run in cleanup text", joined({"/*[define%%%%x \"", mb, "\" y\n[define_end]*/"})},
+      {"quoted run in an initialiser", joined({"/*[define%%int x = \"", mb, "\";"})},
+      {"comment in a spec", joined({"/*[define #", mb, "\nx"})},
+      {"string in a spec", joined({"/*[define '", mb, "'"})},
   };
   for (const Row& r : rows) {
     ErrorState state;
