@@ -23,19 +23,13 @@
 
 #include "driver/run.h"
 #include "model/io.h"
+#include "tests/fixed_header.h"
 
 namespace {
 
 constexpr char kSeparator = '\0';
 constexpr const char* kHeaderPath = "h.h";
 constexpr const char* kModulePath = "m.c";
-
-const char kFixedHeader[] =
-    "/*[converter]\n"
-    "object: object -> VxObject *res;\n"
-    "int: [int, bool] -> int res;\n"
-    "\"x#\": str -> (const char *res, Vx_ssize_t &res_len);\n"
-    "[converter_end]*/\n";
 
 // The line the top-level handler writes after a failed definition check.
 constexpr std::string_view kCheckFailedLine = "unhandled exception: Error\n";
@@ -136,7 +130,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::map<std::string, std::string> files;
   const size_t separator = input.find(kSeparator);
   if (separator == std::string_view::npos) {
-    files[kHeaderPath] = kFixedHeader;
+    files[kHeaderPath] = sigview::kFixedHeader;
     files[kModulePath] = input;
   } else {
     files[kHeaderPath] = input.substr(0, separator);
