@@ -21,6 +21,7 @@
 #include <string_view>
 #include <vector>
 
+#include "driver/check_messages.h"
 #include "driver/run.h"
 #include "model/io.h"
 #include "tests/fixed_header.h"
@@ -34,43 +35,16 @@ constexpr const char* kModulePath = "m.c";
 // The line the top-level handler writes after a failed definition check.
 constexpr std::string_view kCheckFailedLine = "unhandled exception: Error\n";
 
-// The messages of the definition checks (driver/): the only messages that
-// reach the top-level handler. Every message of the lexer, the parser and the
-// item builder is caught by parse_file and ends the run without that line.
-// Entries ending in "'" are followed by a quoted name.
-constexpr std::string_view kCheckMessages[] = {
-    // converter declarations
-    "duplicate identifiers in results",
-    "invalid prefix for additional arg",
-    "conflicting types for '",
-    // a definition in the header
-    "unexpected preprocessor function spec in header file",
-    // markers and parameter kinds
-    "conflicting groups/slash specification",
-    "conflicting groups/star specification",
-    "duplicate special parameter",
-    "group spec arg with default value",
-    "positional-only arg with default value",
-    "non-default argument follows default argument",
-    "duplicate parameter name: '",
-    "undeclared converter function: '",
-    "converter declares no main result for parameter: '",
-    // C variables
-    "undeclared variable name: '",
-    "optional argument requires C initialization",
-    "duplicate variable name: '",
-    // groups
-    "required group incomplete or missing",
-    "duplicate group length",
-    "duplicate symbols in group",
-    "ambiguous groups definition",
-    "group parameters differ from declared parameters",
-};
-
+// A message of the definition checks (driver/check_messages.h): the only
+// messages that reach the top-level handler. Every message of the lexer, the
+// parser and the item builder is caught by parse_file and ends the run
+// without that line.
 bool is_check_message(std::string_view message) {
-  for (std::string_view m : kCheckMessages) {
-    if (m.back() == '\'' ? message.starts_with(m) && message.size() > m.size() + 1 && message.back() == '\''
-                         : message == m) {
+  for (const sigview::CheckMessage& m : sigview::check_messages::kAll) {
+    // A named item follows as 'name': at least one byte between the quotes.
+    if (m.names_item ? message.starts_with(m.text) && message.size() > m.text.size() + 2 &&
+                           message[m.text.size()] == '\'' && message.back() == '\''
+                     : message == m.text) {
       return true;
     }
   }
