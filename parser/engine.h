@@ -144,6 +144,12 @@ struct ParseStats {
   int64_t reductions[kRuleCount] = {};
 };
 
+/// Whether runs of plain-text tokens are taken whole from the scanner where
+/// no one says otherwise (ParseRun, ParseContext, RunOptions). The parse,
+/// its messages and its locations are the same either way; the token-by-token
+/// way stays for the tests that compare the two.
+constexpr bool kFastLiteralRunsByDefault = true;
+
 /// Everything one parse needs. The arena receives the nodes; it must outlive
 /// every use of the returned tree.
 struct ParseRun {
@@ -161,7 +167,7 @@ struct ParseRun {
   /// Take each run of plain-text tokens whole from the scanner instead of one
   /// token at a time (needs join_literal_runs). The parse, its messages and
   /// its locations are the same either way.
-  bool fast_literal_runs = false;
+  bool fast_literal_runs = kFastLiteralRunsByDefault;
   /// The scanner the tokens come from; needed by fast_literal_runs.
   Lexer* lexer = nullptr;
 };
