@@ -13,6 +13,11 @@
 // error and status 1. A failed definition check leaves its exception to the
 // top-level handler, so its message, and only such a message, is followed by
 // the line "unhandled exception: Error".
+//
+// Each input runs twice: as the program runs it, and with plain-text runs
+// taken token by token (RunOptions::fast_literal_runs off). The two runs must
+// agree byte for byte on standard output and standard error, and on the
+// status.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -97,6 +102,38 @@ std::string_view located_message(std::string_view text) {
 
 bool is_model(std::string_view out) { return out.starts_with("PROGRAM[") && out.ends_with("]\n\n"); }
 
+// What one run leaves: its exit status, standard output and standard error.
+struct Outcome {
+  int status = 0;
+  std::string out;
+  std::string err;
+};
+
+Outcome run_pipeline(const sigview::RunOptions& options) {
+  Outcome r;
+  sigview::OutStream out(&r.out, "<stdout>");
+  sigview::OutStream err(&r.err, "<stderr>");
+  r.status = sigview::run({"--header", kHeaderPath, kModulePath}, out, err, options);
+  return r;
+}
+
+// The offset of the first byte where two different texts part.
+size_t first_difference(std::string_view a, std::string_view b) {
+  size_t at = 0;
+  while (at < a.size() && at < b.size() && a[at] == b[at]) ++at;
+  return at;
+}
+
+// Fails on a run with plain-text runs taken token by token that differs from
+// the first run in `what` (`where` tells how); shows that run.
+[[noreturn]] void token_by_token_differs(const char* what, const std::string& where, const Outcome& run) {
+  std::string why = what;
+  why += " differs when plain-text runs are taken token by token (";
+  why += where;
+  why += "; shown: the token-by-token run)";
+  fail(why.c_str(), run.status, run.out, run.err);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -112,11 +149,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   sigview::RunOptions options;
   options.memory_files = &files;
+  const Outcome run = run_pipeline(options);
+  sigview::RunOptions token_by_token = options;
+  token_by_token.fast_literal_runs = false;
+  const Outcome slow = run_pipeline(token_by_token);
+  // Taking plain-text runs whole must change nothing that the run leaves.
+  if (slow.status != run.status) {
+    token_by_token_differs("status", "first run's status: " + std::to_string(run.status), slow);
+  }
+  if (slow.out != run.out) {
+    token_by_token_differs("stdout", "from byte " + std::to_string(first_difference(run.out, slow.out)), slow);
+  }
+  if (slow.err != run.err) {
+    token_by_token_differs("stderr", "from byte " + std::to_string(first_difference(run.err, slow.err)), slow);
+  }
 
-  std::string out_text, err_text;
-  sigview::OutStream out(&out_text, "<stdout>");
-  sigview::OutStream err(&err_text, "<stderr>");
-  const int status = sigview::run({"--header", kHeaderPath, kModulePath}, out, err, options);
+  const int status = run.status;
+  const std::string& out_text = run.out;
+  const std::string& err_text = run.err;
 
   if (status == 0) {
     // The model, and nothing else.
