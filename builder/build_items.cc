@@ -16,10 +16,11 @@
 
 #include "builder/texts.h"
 #include "expr/expr.h"
+#include "parser/grammar_rules.h"
 
 namespace sigview {
 
-using namespace builder_rules;
+using namespace grammar_rules;
 
 namespace {
 

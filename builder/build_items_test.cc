@@ -308,8 +308,8 @@ TEST(BuildItems, KeywordsAsNamesGiveTheirSpelling) {
   TreeMaker t;
   const Node* spec = t.function_spec(
       {"None", "pass"},
-      {t.param(t.keyword(12), t.make(builder_rules::R_CONV_NAME_IDENT, {TreeMaker::n(t.keyword(27))})),
-       t.param(t.keyword(13), t.make(builder_rules::R_CONV_NAME_IDENT, {TreeMaker::n(t.keyword(15))}), t.expr_name("x"))},
+      {t.param(t.keyword(12), t.make(grammar_rules::R_CONV_NAME_IDENT, {TreeMaker::n(t.keyword(27))})),
+       t.param(t.keyword(13), t.make(grammar_rules::R_CONV_NAME_IDENT, {TreeMaker::n(t.keyword(15))}), t.expr_name("x"))},
       t.expr_name("r"), t.no_groups());
   build_items(t.file("", {t.define_block(t.keyword(20), t.body(spec), "\n")}), run.env);
   EXPECT_EQ(run.dump(), "if|in|pass|is|True|None.pass ; x|r|\\n");

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 
+#include "parser/grammar_rules.h"
+
 namespace sigview {
 
-using namespace builder_rules;
+using namespace grammar_rules;
 
 // Spellings of the keywords that may stand as a name, in the order of
 // rules 12-27. [keywords]

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "model/arena.h"
+#include "parser/grammar_rules.h"
 
 namespace sigview {
 namespace {
@@ -92,12 +93,12 @@ const Node* literal_chain(Arena& arena, const std::vector<std::string_view>& pie
     if (chain == nullptr) {
       Slot* s = arena.make_array<Slot>(1);
       s[0] = Slot(nullptr, piece, 0);
-      *n = Node{builder_rules::R_LITERALS_ONE, 1, 0, s};
+      *n = Node{grammar_rules::R_LITERALS_ONE, 1, 0, s};
     } else {
       Slot* s = arena.make_array<Slot>(2);
       s[0] = Slot(chain, {}, 0);
       s[1] = Slot(nullptr, piece, 0);
-      *n = Node{builder_rules::R_LITERALS_MORE, 2, 0, s};
+      *n = Node{grammar_rules::R_LITERALS_MORE, 2, 0, s};
     }
     chain = n;
   }

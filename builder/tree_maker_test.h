@@ -13,10 +13,11 @@
 #include "builder/texts.h"
 #include "model/arena.h"
 #include "model/syntax.h"
+#include "parser/grammar_rules.h"
 
 namespace sigview::testing {
 
-using namespace builder_rules;
+using namespace grammar_rules;
 
 class TreeMaker {
  public:

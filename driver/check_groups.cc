@@ -4,20 +4,22 @@
 #include <span>
 
 #include "driver/check_common.h"
+#include "driver/check_messages.h"
 
 namespace sigview {
+
+using namespace check_messages;
+
 namespace {
 
 using Names = std::vector<Symbol>;
 
-constexpr const char* kIncomplete = "required group incomplete or missing";
-
 // The rest of `subject` behind `expected`, which must be a prefix of it.
 std::span<const Symbol> check_group_match(int32_t pos, const ErrorContext& ec, std::span<const Symbol> subject,
                                           std::span<const Symbol> expected) {
-  if (subject.size() < expected.size()) report_error(ec, pos, kIncomplete);
+  if (subject.size() < expected.size()) report_error(ec, pos, kGroupIncomplete.text);
   for (size_t i = 0; i < expected.size(); ++i) {
-    if (!(subject[i] == expected[i])) report_error(ec, pos, kIncomplete);
+    if (!(subject[i] == expected[i])) report_error(ec, pos, kGroupIncomplete.text);
   }
   return subject.subspan(expected.size());
 }
@@ -47,12 +49,12 @@ void check_sizes_and_repeats(const std::vector<const ParsedGroup*>& sorted, cons
   for (size_t i = 0; i < sorted.size(); ++i) {
     const ParsedGroup& g = *sorted[i];
     if (i + 1 < sorted.size() && sorted[i + 1]->members.size() == g.members.size()) {
-      report_error(ec, sorted[i + 1]->pos, "duplicate group length");
+      report_error(ec, sorted[i + 1]->pos, kDuplicateGroupLength.text);
     }
     Names by_id = g.members;
     std::stable_sort(by_id.begin(), by_id.end(), [](const Symbol& a, const Symbol& b) { return a.id < b.id; });
     for (size_t j = 1; j < by_id.size(); ++j) {
-      if (by_id[j - 1] == by_id[j]) report_error(ec, g.pos, "duplicate symbols in group");
+      if (by_id[j - 1] == by_id[j]) report_error(ec, g.pos, kDuplicateGroupSymbols.text);
     }
   }
 }
@@ -92,7 +94,7 @@ std::optional<GroupList> check_groups(const std::optional<std::vector<ParsedGrou
     const std::span<const Symbol> members(g.members);
     size_t at = 0;
     while (at < members.size() && !(members[at] == required.front())) ++at;
-    if (at == members.size()) report_error(ec, g.pos, kIncomplete);
+    if (at == members.size()) report_error(ec, g.pos, kGroupIncomplete.text);
     const std::span<const Symbol> right = check_group_match(g.pos, ec, members.subspan(at + 1), required_rest);
     const Names left_outward(std::make_reverse_iterator(members.begin() + static_cast<std::ptrdiff_t>(at)),
                              members.rend());
@@ -119,7 +121,7 @@ std::optional<GroupList> check_groups(const std::optional<std::vector<ParsedGrou
   }
   std::stable_sort(levels.begin(), levels.end(), [](const Level& a, const Level& b) { return a.length < b.length; });
   for (size_t i = 1; i < levels.size(); ++i) {
-    if (levels[i - 1].length == levels[i].length) report_error(ec, first_pos, "ambiguous groups definition");
+    if (levels[i - 1].length == levels[i].length) report_error(ec, first_pos, kAmbiguousGroups.text);
   }
 
   // Spell them out: left extensions outermost first, each back in clause
@@ -155,7 +157,7 @@ std::optional<GroupList> check_groups(const std::optional<std::vector<ParsedGrou
   param_names.reserve(param_map.size());
   for (const auto& [id, param] : param_map) param_names.push_back(param.param_name.sym);
   if (!same_names(clause_names, param_names)) {
-    report_error(ec, first_pos, "group parameters differ from declared parameters");
+    report_error(ec, first_pos, kGroupParamsDiffer.text);
   }
   return combinations;
 }

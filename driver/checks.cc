@@ -5,8 +5,12 @@
 
 #include "driver/check_common.h"
 #include "driver/check_groups.h"
+#include "driver/check_messages.h"
 
 namespace sigview {
+
+using namespace check_messages;
+
 namespace {
 
 // ---------------------------------------------------------------------------
@@ -28,10 +32,10 @@ void check_results(const std::vector<ParsedCDecl>& results, const ErrorContext& 
   for (size_t i = 0; i < order.size(); ++i) {
     const ParsedCDecl& r = *order[i];
     if (i + 1 < order.size() && order[i + 1]->name.sym == r.name.sym) {
-      report_error(ec, order[i + 1]->name.pos, "duplicate identifiers in results");
+      report_error(ec, order[i + 1]->name.pos, kDuplicateResults.text);
     }
     if (!is_main_result(r.name.sym.text) && !is_additional_result(r.name.sym.text)) {
-      report_error(ec, r.name.pos, "invalid prefix for additional arg");
+      report_error(ec, r.name.pos, kResultPrefix.text);
     }
   }
 }
@@ -69,20 +73,20 @@ FunKind check_markers(bool has_groups, const std::vector<ParsedParamItem>& param
   if (has_groups) {
     if (!found) return FunKind::Switch;
     if (std::holds_alternative<ParsedSlash>(params[first])) {
-      report_error(ec, marker_pos(params[first]), "conflicting groups/slash specification");
+      report_error(ec, marker_pos(params[first]), kGroupsAndSlash.text);
     }
-    report_error(ec, marker_pos(params[first]), "conflicting groups/star specification");
+    report_error(ec, marker_pos(params[first]), kGroupsAndStar.text);
   }
   if (!found) return FunKind::Keywords;
   const size_t second = find_marker(params, first + 1);
-  if (second < params.size()) report_error(ec, marker_pos(params[second]), "duplicate special parameter");
+  if (second < params.size()) report_error(ec, marker_pos(params[second]), kDuplicateMarker.text);
   return std::holds_alternative<ParsedSlash>(params[first]) ? FunKind::Tuple : FunKind::Keywords;
 }
 
 struct KindOf {
   ParamKind kind;
   Requiredness req;
-  const char* refused;  // the message when the combination is not allowed
+  const CheckMessage* refused;  // the message when the combination is not allowed
 };
 
 // Kind and requiredness of a parameter from the function's kind, whether the
@@ -92,17 +96,17 @@ KindOf param_kind_of(FunKind fun_kind, bool marker_seen, Requiredness previous, 
   constexpr auto Opt = Requiredness::Optional;
   switch (fun_kind) {
     case FunKind::Switch:
-      if (has_default) return {ParamKind::Group, Opt, "group spec arg with default value"};
+      if (has_default) return {ParamKind::Group, Opt, &kGroupDefault};
       return {ParamKind::Group, Opt, nullptr};
     case FunKind::Tuple:
-      if (has_default) return {ParamKind::Pos, Opt, "positional-only arg with default value"};
+      if (has_default) return {ParamKind::Pos, Opt, &kPositionalDefault};
       return {ParamKind::Pos, marker_seen ? Opt : Req, nullptr};
     case FunKind::Keywords:
       break;
   }
   if (marker_seen) return {ParamKind::KwdOnly, has_default ? Opt : Req, nullptr};
   if (has_default) return {ParamKind::PosOrKwd, Opt, nullptr};
-  if (previous == Opt) return {ParamKind::PosOrKwd, Req, "non-default argument follows default argument"};
+  if (previous == Opt) return {ParamKind::PosOrKwd, Req, &kNonDefaultAfterDefault};
   return {ParamKind::PosOrKwd, Req, nullptr};
 }
 
@@ -125,7 +129,7 @@ std::vector<ParseArg> build_parseargs(const std::vector<ConvResult>& results, co
       name += r.name.text.substr(4);
       args.emplace_back(AddArg{intern_name(name, cc.name_table), r.type, r.use_ptr});
     } else {
-      report_internal_error(cc.error_context, "invalid prefix for additional arg");
+      report_internal_error(cc.error_context, kResultPrefix.text);
     }
   }
   return args;
@@ -135,7 +139,7 @@ std::vector<ParseArg> build_parseargs(const std::vector<ConvResult>& results, co
 void resolve_param_converter(const ParsedParam& parsed, const Env& env, const CheckContext& cc, Param& param) {
   const auto it = env.converters.find(parsed.conv.sym.id);
   if (it == env.converters.end()) {
-    report_error(cc.error_context, parsed.conv.pos, quoted("undeclared converter function: ", parsed.conv.sym.text));
+    report_error(cc.error_context, parsed.conv.pos, quoted(kUndeclaredConverter.text, parsed.conv.sym.text));
   }
   const Converter& conv = it->second;
   param.param_conv = parsed.conv.sym.text;
@@ -177,7 +181,7 @@ void place_bar(ParamPass& pass, Requiredness req) {
 
 void classify_param(ParamPass& pass, const ParsedParam& parsed, const Env& env, const CheckContext& cc) {
   const KindOf k = param_kind_of(pass.kind, pass.marker_seen, pass.previous_required, parsed.default_value.has_value());
-  if (k.refused) report_error(cc.error_context, parsed.name.pos, k.refused);
+  if (k.refused) report_error(cc.error_context, parsed.name.pos, k.refused->text);
 
   Param param;
   param.param_name = parsed.name;
@@ -187,7 +191,7 @@ void classify_param(ParamPass& pass, const ParsedParam& parsed, const Env& env, 
   resolve_param_converter(parsed, env, cc, param);
 
   if (pass.param_map.count(parsed.name.sym.id) != 0) {
-    report_error(cc.error_context, parsed.name.pos, quoted("duplicate parameter name: ", parsed.name.sym.text));
+    report_error(cc.error_context, parsed.name.pos, quoted(kDuplicateParam.text, parsed.name.sym.text));
   }
   pass.param_map.emplace(parsed.name.sym.id, param);
 
@@ -225,21 +229,21 @@ const MainArg& find_main_arg(const Param& param, int32_t pos, const ErrorContext
   for (const ParseArg& arg : param.param_parseargs) {
     if (const auto* main = std::get_if<MainArg>(&arg)) return *main;
   }
-  report_error(ec, pos, quoted("converter declares no main result for parameter: ", param.param_name.sym.text));
+  report_error(ec, pos, quoted(kNoMainResult.text, param.param_name.sym.text));
 }
 
 void check_cdecl(const CDecl& candidate, int32_t pos, const std::map<int32_t, Param>& param_map,
                  std::set<int32_t>& declared_vars, const ErrorContext& ec) {
   const Symbol& name = candidate.cdecl_name;
   const auto it = param_map.find(name.id);
-  if (it == param_map.end()) report_error(ec, pos, quoted("undeclared variable name: ", name.text));
+  if (it == param_map.end()) report_error(ec, pos, quoted(kUndeclaredVariable.text, name.text));
   const Param& param = it->second;
   const MainArg& main = find_main_arg(param, pos, ec);
-  if (!(candidate.cdecl_type == main.arg_type)) report_error(ec, pos, quoted("conflicting types for ", name.text));
+  if (!(candidate.cdecl_type == main.arg_type)) report_error(ec, pos, quoted(kConflictingTypes.text, name.text));
   if (!candidate.cdecl_rvalue && param.req == Requiredness::Optional && param.kind != ParamKind::Group) {
-    report_error(ec, pos, "optional argument requires C initialization");
+    report_error(ec, pos, kOptionalNeedsInit.text);
   }
-  if (declared_vars.count(name.id) != 0) report_error(ec, pos, quoted("duplicate variable name: ", name.text));
+  if (declared_vars.count(name.id) != 0) report_error(ec, pos, quoted(kDuplicateVariable.text, name.text));
   declared_vars.insert(name.id);
 }
 
@@ -313,7 +317,7 @@ std::vector<Converter> declare_converters(const std::vector<ParsedConverter>& co
       env.converters.emplace(conv.conv_name.id, conv);
     } else if (!same_names(it->second.conv_param, conv.conv_param) ||
                !same_results(it->second.conv_result, conv.conv_result)) {
-      report_error(cc.error_context, parsed.name.pos, quoted("conflicting types for ", conv.conv_name.text));
+      report_error(cc.error_context, parsed.name.pos, quoted(kConflictingTypes.text, conv.conv_name.text));
     }
     declared.push_back(std::move(conv));
   }

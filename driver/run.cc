@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "builder/build_items.h"
+#include "driver/check_messages.h"
 #include "driver/checks.h"
 #include "lexer/lexer.h"
 #include "model/action_env.h"
@@ -86,8 +87,7 @@ int run_checked(const std::vector<std::string>& args, OutStream& out, OutStream&
     if (const auto* h = std::get_if<ParsedHeader>(&item)) {
       declare_converters(h->converters, env, header_cc);
     } else if (const auto* d = std::get_if<ParsedDefine>(&item)) {
-      report_error(header_context, d->spec.declaration.fqname.pos,
-                   "unexpected preprocessor function spec in header file");
+      report_error(header_context, d->spec.declaration.fqname.pos, check_messages::kDefineInHeader.text);
     }
   }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "model/io.h"
+#include "parser/engine.h"
 
 namespace sigview {
 
@@ -29,7 +30,7 @@ struct RunOptions {
   const std::map<std::string, std::string>* memory_files = nullptr;
   /// Runs of plain-text tokens taken whole; off to compare with the
   /// token-by-token parse.
-  bool fast_literal_runs = true;
+  bool fast_literal_runs = kFastLiteralRunsByDefault;
 };
 
 /// Runs sigview with `args` (without the program name), writing the model to

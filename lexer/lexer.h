@@ -15,11 +15,6 @@ struct LexerTables;
 /// Decodes and checks the generated tables; the same object on every call.
 const LexerTables& build_lexer_tables();
 
-/// Scans one file. Each call of next_token scans exactly one token, so every
-/// newline is counted once in the error state; after the end of the input
-/// every call returns another EOF token at the newest line start. Token texts
-/// are copied into `arena`. An illegal character is reported through
-/// report_error (which throws Error).
 /// A stretch of plain-text tokens taken whole by Lexer::take_literal_stretch.
 struct LiteralStretch {
   std::string_view text;  // the bytes of its tokens, back to back; valid until the scanner is next called
@@ -33,6 +28,11 @@ struct LexerStats {
   int64_t walked_bytes = 0;  // bytes the automaton stepped through or skipped, again each time it rescans one
 };
 
+/// Scans one file. Each call of next_token scans exactly one token, so every
+/// newline is counted once in the error state; after the end of the input
+/// every call returns another EOF token at the newest line start. Token texts
+/// are copied into `arena`. An illegal character is reported through
+/// report_error (which throws Error).
 class Lexer {
  public:
   Lexer(InFile& input, const ErrorContext& ctx, const LexerTables& tables, Arena& arena);

@@ -7,9 +7,15 @@
 #include <string>
 
 #include "model/sizes.h"
+#include "parser/grammar_rules.h"
 #include "parser/repair.h"
 
 namespace sigview {
+
+// The two rules that build a run of plain-text tokens: the first starts it,
+// the second adds a token to it.
+using grammar_rules::R_LITERALS_ONE;
+using grammar_rules::R_LITERALS_MORE;
 
 // ---------------------------------------------------------------------------
 // Token buffer
@@ -94,40 +100,22 @@ Slot token_slot(const Token& token) {
   return Slot{nullptr, has_text(token.terminal) ? token.text : std::string_view{}, token.left};
 }
 
-// The number of the rule whose text is `text`; the grammar is fixed, so a
-// missing one is a broken build.
-int rule_named(std::string_view text) {
-  for (int r = 0; r < kRuleCount; ++r) {
-    if (text == kRules[r].text) return r;
-  }
-  throw std::logic_error("no rule " + std::string(text));
-}
-
-// The two rules that build a run of plain-text tokens.
-struct LiteralRules {
-  int first = rule_named("literals ::= LITERAL");           // starts a run
-  int more = rule_named("literals ::= literals LITERAL");   // adds a token to it
-};
-
-const LiteralRules& literal_rules() {
-  static const LiteralRules rules;
-  return rules;
-}
-
 // The state a LITERAL is shifted into when it can only be added to the run
 // below it: every state that shifts LITERAL there has "literals" on top,
 // and the state reduces by "literals ::= literals LITERAL" whatever comes
 // next, which leads back to the same state. -1 when the tables have no such
 // state (tables without default reductions).
 int literal_append_state(const ParseTables& tables) {
-  const int more = literal_rules().more;
   int found = -1;
   for (int s = 0; s < kStateCount; ++s) {
     const Action shift = lookup_action(tables, s, T_LITERAL);
     if (shift.kind != ActionKind::Shift) continue;
     const int w = shift.value;
     const ActionRow& row = tables.action_rows[tables.row_of_state[static_cast<size_t>(w)]];
-    if (row.count != 0 || row.default_action.kind != ActionKind::Reduce || row.default_action.value != more) continue;
+    if (row.count != 0 || row.default_action.kind != ActionKind::Reduce ||
+        row.default_action.value != R_LITERALS_MORE) {
+      continue;
+    }
     if (found >= 0 && found != w) return -1;
     found = w;
   }
@@ -183,7 +171,7 @@ struct LiteralRun {
 // reads without building anything, so no reader ever sees the change.
 const Node* reduce_literals(Arena& arena, LiteralRun& run, int rule, const ParseStack& stack) {
   const Slot literal = stack.values[stack.height - 1];
-  if (rule == literal_rules().more) {
+  if (rule == R_LITERALS_MORE) {
     if (run.node == nullptr || stack.values[stack.height - 2].node() != run.node) return nullptr;  // an ordinary node
     run.append(arena, literal.text());
     return run.node;
@@ -227,7 +215,7 @@ int64_t take_literal_run(const ParseRun& run, ParseStack& stack, LiteralRun& lit
   stack.values[stack.height - 1] = Slot{nullptr, last_text, last_left};
   pos += taken;
   run.tokens.skip_to(pos, Token{T_LITERAL, last_text, last_left, last_left + static_cast<int32_t>(last_size)});
-  if (run.stats != nullptr) run.stats->reductions[literal_rules().more] += taken;
+  if (run.stats != nullptr) run.stats->reductions[R_LITERALS_MORE] += taken;
   // The configuration saved after the shift before the last token.
   saved.save(stack, pos);
   return pos;
@@ -245,7 +233,6 @@ int goto_state(const ParseRun& run, int state, int nonterminal) {
 }
 
 const Node* parse_tokens(const ParseRun& run) {
-  const LiteralRules& literal = literal_rules();
   const int append_state = run.fast_literal_runs && run.join_literal_runs && run.lexer != nullptr
                                ? literal_append_state(run.tables)
                                : -1;
@@ -273,7 +260,7 @@ const Node* parse_tokens(const ParseRun& run) {
       case ActionKind::Reduce: {
         const int rule = action.value;
         const Node* node = nullptr;
-        if (run.join_literal_runs && (rule == literal.first || rule == literal.more)) {
+        if (run.join_literal_runs && (rule == R_LITERALS_ONE || rule == R_LITERALS_MORE)) {
           node = reduce_literals(run.arena, literal_run, rule, stack);
         }
         if (node == nullptr) node = make_node(run.arena, rule, stack, look.left);

@@ -18,10 +18,6 @@
 namespace sigview {
 
 /// Fixed engine settings; they decide the text of every syntax-error message.
-// The configurations of the last kDeferralDistance + 1 shifts are candidates
-// for a repair; with these settings only the newest two can be reported, so
-// only those are kept (see SavedConfigurations).
-constexpr int kDeferralDistance = 15;
 constexpr int kRepairLookahead = 0;    // how far past the error a check parse is asked to get
 constexpr int kMinAdvance = 1;         // the least score a repair must reach to be reported
 
@@ -111,6 +107,10 @@ struct Configuration {
 /// yield a report; the older ones' check parses read no token that the
 /// newest one's do not, so dropping them changes no message.
 struct SavedConfigurations {
+  static_assert(kRepairLookahead == 0 && kMinAdvance == 1,
+                "only the two newest configurations are kept, which is enough only with a "
+                "look-ahead of 0 and a least advance of 1: other settings need older ones");
+
   Configuration newest;   // the one whose token is the offending token
   Configuration older;    // the one saved a shift before it, when `count` is 2
   int count = 0;          // 1 until the first shift, then 2
@@ -144,6 +144,12 @@ struct ParseStats {
   int64_t reductions[kRuleCount] = {};
 };
 
+/// Whether runs of plain-text tokens are taken whole from the scanner where
+/// no one says otherwise (ParseRun, ParseContext, RunOptions). The parse,
+/// its messages and its locations are the same either way; the token-by-token
+/// way stays for the tests that compare the two.
+constexpr bool kFastLiteralRunsByDefault = true;
+
 /// Everything one parse needs. The arena receives the nodes; it must outlive
 /// every use of the returned tree.
 struct ParseRun {
@@ -161,7 +167,7 @@ struct ParseRun {
   /// Take each run of plain-text tokens whole from the scanner instead of one
   /// token at a time (needs join_literal_runs). The parse, its messages and
   /// its locations are the same either way.
-  bool fast_literal_runs = false;
+  bool fast_literal_runs = kFastLiteralRunsByDefault;
   /// The scanner the tokens come from; needed by fast_literal_runs.
   Lexer* lexer = nullptr;
 };

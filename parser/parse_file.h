@@ -10,6 +10,7 @@
 #include "model/error.h"
 #include "model/io.h"
 #include "model/items.h"
+#include "parser/engine.h"
 #include "parser/tables.h"
 
 namespace sigview {
@@ -26,7 +27,7 @@ struct ParseContext {
   const std::map<std::string, std::string>* memory_files = nullptr;
   /// Runs of plain-text tokens are taken whole from the scanner. Off only in
   /// tests that compare the two ways of parsing.
-  bool fast_literal_runs = true;
+  bool fast_literal_runs = kFastLiteralRunsByDefault;
 };
 
 /// Resets the error state to `path`, opens it (an open failure throws Io

@@ -27,8 +27,9 @@ struct Action {
 ///   kAcceptCode            accept
 ///   kErrorCode             error
 ///   -1 - r                 reduce by rule r (-1 .. -kRuleCount)
-/// A parse loop can branch on the sign first: reductions and shifts, the two
-/// actions of almost every token, are told apart by one comparison.
+/// They are read through lookup_action, which turns a code back into an
+/// Action (action_of_code); the parse loop and the repair's check parses
+/// switch on that Action's kind.
 constexpr int16_t kAcceptCode = kStateCount;
 constexpr int16_t kErrorCode = kStateCount + 1;
 static_assert(kRuleCount <= 32768 && kErrorCode < 32767, "codes fit int16");
@@ -115,8 +116,8 @@ inline Action action_of_code(int code) {
 }
 
 /// The action code of `state` (0 <= state < kStateCount) on `terminal`
-/// (0 <= terminal < kTerminalCount), unchecked: for a parse loop whose
-/// states come from the tables and terminals from the scanner.
+/// (0 <= terminal < kTerminalCount), unchecked: lookup_action checks both
+/// before it asks.
 inline int action_code(const ParseTables& tables, int state, int terminal) {
   return tables.action_codes[static_cast<size_t>(state) * kTerminalCount + static_cast<size_t>(terminal)];
 }

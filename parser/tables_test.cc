@@ -22,10 +22,11 @@ std::string read_file(const std::string& path) {
   return text.str();
 }
 
-// Runs the generator on a grammar file; its output (standard error too when
-// asked) and whether it exited with status 0.
-std::string run_parsegen(const std::string& grammar, bool& ok, bool with_errors = false) {
-  std::string command = std::string(SIGVIEW_BINARY_DIR "/parsegen ") + grammar + (with_errors ? " 2>&1" : "");
+// Runs the generator with `arguments` (a grammar file, an option before it);
+// its output (standard error too when asked) and whether it exited with
+// status 0.
+std::string run_parsegen(const std::string& arguments, bool& ok, bool with_errors = false) {
+  std::string command = std::string(SIGVIEW_BINARY_DIR "/parsegen ") + arguments + (with_errors ? " 2>&1" : "");
   FILE* pipe = popen(command.c_str(), "r");
   ok = false;
   if (pipe == nullptr) return "";
@@ -58,13 +59,24 @@ std::vector<int> states_with_reduce_pairs(const ParseTables& t) {
   return states;
 }
 
-TEST(ParseTablesTest, GeneratorReproducesCheckedInFile) {
-  std::string checked_in = read_file(SIGVIEW_SOURCE_DIR "/parser/parse_tables.inc");
-  ASSERT_FALSE(checked_in.empty());
-  bool ok = false;
-  std::string generated = run_parsegen(SIGVIEW_SOURCE_DIR "/parser/grammar.txt", ok);
-  EXPECT_TRUE(ok);
-  EXPECT_TRUE(generated == checked_in) << "rerun tools/parsegen (see the file's first lines)";
+TEST(ParseTablesTest, GeneratorReproducesCheckedInFiles) {
+  // Each checked-in output of the generator and the option that makes it.
+  const std::pair<const char*, const char*> outputs[] = {
+      {"", "parser/parse_tables.inc"},
+      {"--rule-names ", "parser/grammar_rules.h"},
+  };
+  for (const auto& [option, file] : outputs) {
+    std::string path = SIGVIEW_SOURCE_DIR "/";
+    path += file;
+    std::string checked_in = read_file(path);
+    ASSERT_FALSE(checked_in.empty()) << file;
+    std::string arguments = option;
+    arguments += SIGVIEW_SOURCE_DIR "/parser/grammar.txt";
+    bool ok = false;
+    std::string generated = run_parsegen(arguments, ok);
+    EXPECT_TRUE(ok) << file;
+    EXPECT_TRUE(generated == checked_in) << "rerun tools/parsegen (see the first lines of " << file << ")";
+  }
 }
 
 TEST(ParseTablesTest, GeneratorRefusesConflictsAndBadGrammars) {
@@ -85,6 +97,11 @@ TEST(ParseTablesTest, GeneratorRefusesConflictsAndBadGrammars) {
       {"0 s\nrules:\n 1 s ::= X\n", "expected number 0"},
       {"0 s\nrules:\n 0 s ::= Y\n", "unknown symbol Y"},
       {"0 s\n 1 a\nrules:\n 0 s ::= X\n", "no rule for a"},
+      // a rule's name: one identifier at the end, used once
+      {"0 s\nrules:\n 0 s ::= X => R_ONE\n 1 s ::= => R_EMPTY\n", ""},
+      {"0 s\nrules:\n 0 s ::= X => R_ONE\n 1 s ::= X X => R_ONE\n", "duplicate rule name R_ONE"},
+      {"0 s\nrules:\n 0 s ::= X => R_ONE X\n", "a rule's name is one identifier"},
+      {"0 s\nrules:\n 0 s ::= X => 1st\n", "a rule's name is one identifier"},
   };
   std::string path = testing::TempDir() + "/parsegen_case.txt";
   for (const GrammarCase& c : cases) {

@@ -31,6 +31,7 @@
 #include "parser/engine.h"
 #include "parser/tables.h"
 #include "parser/tree_dump.h"
+#include "tests/fixed_header.h"
 
 namespace sigview {
 namespace {
@@ -259,14 +260,7 @@ TEST(Differential, FixturesAndExamples) {
 // ---------------------------------------------------------------------------
 // Hand-made cases at the edges of runs
 
-const char kHeader[] =
-    "/*[converter]\n"
-    "object: object -> VxObject *res;\n"
-    "int: [int, bool] -> int res;\n"
-    "\"x#\": str -> (const char *res, Vx_ssize_t &res_len);\n"
-    "[converter_end]*/\n";
-
-Case module_case(std::string name, std::string module, std::string header = kHeader) {
+Case module_case(std::string name, std::string module, std::string header = kFixedHeader) {
   return {std::move(name), {"--header", "h.h", "m.c"}, {{"h.h", std::move(header)}, {"m.c", std::move(module)}}};
 }
 
@@ -353,7 +347,7 @@ const Edge kEdges[] = {
     {"cleanup_then_error", kDefineOpen + "%%\n%%\n", "", "[define_end]*/\n/*[define]\ndef (\n[define_end]*/\n",
      "[", false},
     // In the header.
-    {"header_converter", "", "", kHeader, "/*", true},
+    {"header_converter", "", "", kFixedHeader, "/*", true},
     {"header_error", "", "", "/*[converter]\nobject: object -> VxObject *res $;\n[converter_end]*/\n", "/*", true},
     {"header_end_of_file", "", "", "", "", true},
 };
@@ -428,7 +422,7 @@ TEST(Differential, LongRuns) {
       module_case("long_cleanup_cut", kDefineOpen + "%%\n%%\n" + crlf_lines),
       module_case("long_cleanup_then_error", kDefineOpen + "%%\n%%\n" + lines + "[define_end]*/\n" + lines + bad_spec),
       // A long header before its block, and before an error in it.
-      module_case("long_header", kValidModule, plain + kHeader + plain),
+      module_case("long_header", kValidModule, plain + kFixedHeader + plain),
       module_case("long_header_then_error", kValidModule, lines + "/*[converter]\nx: int -> int res $;\n"),
   };
   Differ differ;

@@ -8,15 +8,10 @@
 
 #include "driver/run.h"
 #include "model/io.h"
+#include "tests/fixed_header.h"
 
 namespace sigview {
 namespace {
-
-const char kHeader[] =
-    "/*[converter]\n"
-    "object: object -> VxObject *res;\n"
-    "int: [int, bool] -> int res;\n"
-    "[converter_end]*/\n";
 
 struct Result {
   int status;
@@ -27,7 +22,7 @@ struct Result {
 // The files are handed to the run from memory: nothing is written to disk,
 // so parallel test runs cannot trip over each other's files.
 Result run_on(const std::string& name, const std::string& input) {
-  const std::map<std::string, std::string> files{{"header.h", kHeader}, {name, input}};
+  const std::map<std::string, std::string> files{{"header.h", kFixedHeader}, {name, input}};
   Result r;
   OutStream out(&r.out, "<stdout>"), err(&r.err, "<stderr>");
   RunOptions options;

@@ -13,6 +13,11 @@
 // error and status 1. A failed definition check leaves its exception to the
 // top-level handler, so its message, and only such a message, is followed by
 // the line "unhandled exception: Error".
+//
+// Each input runs twice: as the program runs it, and with plain-text runs
+// taken token by token (RunOptions::fast_literal_runs off). The two runs must
+// agree byte for byte on standard output and standard error, and on the
+// status.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -21,8 +26,10 @@
 #include <string_view>
 #include <vector>
 
+#include "driver/check_messages.h"
 #include "driver/run.h"
 #include "model/io.h"
+#include "tests/fixed_header.h"
 
 namespace {
 
@@ -30,53 +37,19 @@ constexpr char kSeparator = '\0';
 constexpr const char* kHeaderPath = "h.h";
 constexpr const char* kModulePath = "m.c";
 
-const char kFixedHeader[] =
-    "/*[converter]\n"
-    "object: object -> VxObject *res;\n"
-    "int: [int, bool] -> int res;\n"
-    "\"x#\": str -> (const char *res, Vx_ssize_t &res_len);\n"
-    "[converter_end]*/\n";
-
 // The line the top-level handler writes after a failed definition check.
 constexpr std::string_view kCheckFailedLine = "unhandled exception: Error\n";
 
-// The messages of the definition checks (driver/): the only messages that
-// reach the top-level handler. Every message of the lexer, the parser and the
-// item builder is caught by parse_file and ends the run without that line.
-// Entries ending in "'" are followed by a quoted name.
-constexpr std::string_view kCheckMessages[] = {
-    // converter declarations
-    "duplicate identifiers in results",
-    "invalid prefix for additional arg",
-    "conflicting types for '",
-    // a definition in the header
-    "unexpected preprocessor function spec in header file",
-    // markers and parameter kinds
-    "conflicting groups/slash specification",
-    "conflicting groups/star specification",
-    "duplicate special parameter",
-    "group spec arg with default value",
-    "positional-only arg with default value",
-    "non-default argument follows default argument",
-    "duplicate parameter name: '",
-    "undeclared converter function: '",
-    "converter declares no main result for parameter: '",
-    // C variables
-    "undeclared variable name: '",
-    "optional argument requires C initialization",
-    "duplicate variable name: '",
-    // groups
-    "required group incomplete or missing",
-    "duplicate group length",
-    "duplicate symbols in group",
-    "ambiguous groups definition",
-    "group parameters differ from declared parameters",
-};
-
+// A message of the definition checks (driver/check_messages.h): the only
+// messages that reach the top-level handler. Every message of the lexer, the
+// parser and the item builder is caught by parse_file and ends the run
+// without that line.
 bool is_check_message(std::string_view message) {
-  for (std::string_view m : kCheckMessages) {
-    if (m.back() == '\'' ? message.starts_with(m) && message.size() > m.size() + 1 && message.back() == '\''
-                         : message == m) {
+  for (const sigview::CheckMessage& m : sigview::check_messages::kAll) {
+    // A named item follows as 'name': at least one byte between the quotes.
+    if (m.names_item ? message.starts_with(m.text) && message.size() > m.text.size() + 2 &&
+                           message[m.text.size()] == '\'' && message.back() == '\''
+                     : message == m.text) {
       return true;
     }
   }
@@ -129,6 +102,38 @@ std::string_view located_message(std::string_view text) {
 
 bool is_model(std::string_view out) { return out.starts_with("PROGRAM[") && out.ends_with("]\n\n"); }
 
+// What one run leaves: its exit status, standard output and standard error.
+struct Outcome {
+  int status = 0;
+  std::string out;
+  std::string err;
+};
+
+Outcome run_pipeline(const sigview::RunOptions& options) {
+  Outcome r;
+  sigview::OutStream out(&r.out, "<stdout>");
+  sigview::OutStream err(&r.err, "<stderr>");
+  r.status = sigview::run({"--header", kHeaderPath, kModulePath}, out, err, options);
+  return r;
+}
+
+// The offset of the first byte where two different texts part.
+size_t first_difference(std::string_view a, std::string_view b) {
+  size_t at = 0;
+  while (at < a.size() && at < b.size() && a[at] == b[at]) ++at;
+  return at;
+}
+
+// Fails on a run with plain-text runs taken token by token that differs from
+// the first run in `what` (`where` tells how); shows that run.
+[[noreturn]] void token_by_token_differs(const char* what, const std::string& where, const Outcome& run) {
+  std::string why = what;
+  why += " differs when plain-text runs are taken token by token (";
+  why += where;
+  why += "; shown: the token-by-token run)";
+  fail(why.c_str(), run.status, run.out, run.err);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -136,7 +141,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::map<std::string, std::string> files;
   const size_t separator = input.find(kSeparator);
   if (separator == std::string_view::npos) {
-    files[kHeaderPath] = kFixedHeader;
+    files[kHeaderPath] = sigview::kFixedHeader;
     files[kModulePath] = input;
   } else {
     files[kHeaderPath] = input.substr(0, separator);
@@ -144,11 +149,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   sigview::RunOptions options;
   options.memory_files = &files;
+  const Outcome run = run_pipeline(options);
+  sigview::RunOptions token_by_token = options;
+  token_by_token.fast_literal_runs = false;
+  const Outcome slow = run_pipeline(token_by_token);
+  // Taking plain-text runs whole must change nothing that the run leaves.
+  if (slow.status != run.status) {
+    token_by_token_differs("status", "first run's status: " + std::to_string(run.status), slow);
+  }
+  if (slow.out != run.out) {
+    token_by_token_differs("stdout", "from byte " + std::to_string(first_difference(run.out, slow.out)), slow);
+  }
+  if (slow.err != run.err) {
+    token_by_token_differs("stderr", "from byte " + std::to_string(first_difference(run.err, slow.err)), slow);
+  }
 
-  std::string out_text, err_text;
-  sigview::OutStream out(&out_text, "<stdout>");
-  sigview::OutStream err(&err_text, "<stderr>");
-  const int status = sigview::run({"--header", kHeaderPath, kModulePath}, out, err, options);
+  const int status = run.status;
+  const std::string& out_text = run.out;
+  const std::string& err_text = run.err;
 
   if (status == 0) {
     // The model, and nothing else.
