@@ -49,8 +49,10 @@ class Arena {
   }
 
   void* allocate(size_t size, size_t align) {
-    size_t at = round_up_size(used_, align);
-    if (blocks_.empty() || at > capacity_ || size > capacity_ - at) {
+    // No sum here wraps: used_ and capacity_ are at most kLargestObject, and
+    // a larger size goes to add_block, which refuses it.
+    size_t at = (used_ + align - 1) & ~(align - 1);
+    if (blocks_.empty() || size > kLargestObject || at + size > capacity_) {
       add_block(add_sizes(size, align));
       at = 0;
     }
