@@ -400,6 +400,9 @@ TEST(Differential, LongRuns) {
   const std::string crlf_lines = filler("x = \"y\"\r\n", 50000);
   const std::string cr_lines = filler("x\ry\r", 50000);
   const std::string bad_spec = "/*[define]\ndef m.f(a: int b: int) -> None: pass\n[define_end]*/\n";
+  // The inside of a quoted run many windows long, with what would end a
+  // run or a block outside quotes.
+  const std::string quoted = filler("a /*[define] ;[define_end]*/ %% ", 30000);
   const Case cases[] = {
       module_case("plain_100k", plain),
       module_case("plain_100k_then_define", plain + kValidModule + plain),
@@ -421,6 +424,14 @@ TEST(Differential, LongRuns) {
       module_case("long_cleanup", kDefineOpen + "%%\n%%\n" + lines + "[define_end]*/\n" + lines),
       module_case("long_cleanup_cut", kDefineOpen + "%%\n%%\n" + crlf_lines),
       module_case("long_cleanup_then_error", kDefineOpen + "%%\n%%\n" + lines + "[define_end]*/\n" + lines + bad_spec),
+      // Quoted runs longer than the window: closed, unclosed, cut by the end
+      // of the file, in an initialiser and in cleanup text, then an error.
+      module_case("long_quoted_run", "x \""s + quoted + "\" y\n" + kValidModule),
+      module_case("long_unclosed_quoted_run", "x \""s + quoted + "\ny\n" + kValidModule),
+      module_case("long_quoted_run_cut", "x \""s + quoted),
+      module_case("long_quoted_initialiser", kDefineOpen + "%%\nint a = \"" + quoted + "\";\n[define_end]*/\n"),
+      module_case("long_quoted_cleanup_then_error",
+                  kDefineOpen + "%%\n%%\n\"" + quoted + "\"\n[define_end]*/\n" + quoted + bad_spec),
       // A long header before its block, and before an error in it.
       module_case("long_header", kValidModule, plain + kFixedHeader + plain),
       module_case("long_header_then_error", kValidModule, lines + "/*[converter]\nx: int -> int res $;\n"),
