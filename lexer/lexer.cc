@@ -306,6 +306,10 @@ struct Lexer::State {
     return true;
   }
 
+  // How far past buffer[0] a token may end and still have a right offset
+  // that fits in 32 bits.
+  int64_t room() const { return int64_t{INT32_MAX} - buffer_origin; }
+
   // walk_automaton over the window, counted in the statistics.
   bool walk(unsigned& state, size_t from, size_t& at, int& action, size_t& length) {
     const size_t before = at;
@@ -325,8 +329,9 @@ struct Lexer::State {
     size_t pos = at;
     while (walk(state, at, pos, action, length)) {
       // A stretch that holds tokens still views the bytes before `at`,
-      // which a refill would drop.
-      if (at != start) return StretchMatch::kNeedMore;
+      // which a refill would drop; at the end of the input the match is
+      // whole.
+      if (at != start && !input_done) return StretchMatch::kNeedMore;
       if (!refill(start, pos)) break;
       at = start;
     }
@@ -443,8 +448,7 @@ void Lexer::take_literal_stretch(LiteralStretch& out) {
     const char* bytes = s.buffer.data();
     // A token is only taken when its right offset fits in 32 bits; past
     // that, next_token meets the byte and raises the Overflow.
-    const int64_t room = int64_t{INT32_MAX} - s.buffer_origin;
-    const size_t end = std::min(s.buffer.size(), static_cast<size_t>(std::max<int64_t>(room, 0)));
+    const size_t end = std::min(s.buffer.size(), static_cast<size_t>(std::max<int64_t>(s.room(), 0)));
     const size_t plain_end = skip_plain(bytes, at, end, kind, stops);
     if (plain_end > at) {
       tokens += static_cast<int64_t>(plain_end - at);
@@ -463,10 +467,7 @@ void Lexer::take_literal_stretch(LiteralStretch& out) {
     size_t length = 0;
     bool counts_line = false;
     const StretchMatch m = s.match_for_stretch(start, at, length, counts_line);
-    if (m != StretchMatch::kLiteral ||
-        static_cast<int64_t>(at + length) > int64_t{INT32_MAX} - s.buffer_origin) {
-      break;
-    }
+    if (m != StretchMatch::kLiteral || static_cast<int64_t>(at + length) > s.room()) break;
     if (counts_line) s.ctx.state.newline_at(static_cast<int32_t>(s.buffer_origin + static_cast<int64_t>(at)));
     ++tokens;
     last_size = length;
